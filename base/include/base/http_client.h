@@ -1,0 +1,71 @@
+#pragma once
+
+#include <future>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "base/result.h"
+
+namespace base {
+
+// One value for every URL, connection, TLS, transfer or body failure, and for
+// a request cancelled with cancel_all_requests().
+struct HttpError {
+  std::string message;
+  bool operator==(const HttpError&) const = default;
+};
+
+// The final answer after redirects.
+struct HttpResponse {
+  long status = 0;
+  std::string content_type;  // empty when the answer has no Content-Type header
+  std::string body;          // the raw bytes, whole
+};
+
+using QueryPairs = std::vector<std::pair<std::string, std::string>>;
+
+// One text part of a multipart/form-data body: no content type of its own.
+struct FormPart {
+  std::string name;
+  std::string value;
+};
+
+struct HttpClientOptions {
+  // An in-memory cookie store shared by every request of this client and
+  // by no other client.
+  bool cookies = false;
+  // A CA certificate (PEM) trusted besides the platform's roots; tests and
+  // the demo use it for the stand-in's certificate made at run time.
+  std::string extra_ca_pem;
+};
+
+using HttpResult = Result<HttpResponse, HttpError>;
+
+// A handle to one HTTP client: copies share its connections, its cookie store
+// and its worker; the client lives while any handle does. Requests run on the
+// client's worker thread and may overlap; only http and https URLs are used,
+// for the first request and for every redirect (at most 10 are followed).
+class HttpClient {
+ public:
+  static Result<HttpClient, HttpError> create(HttpClientOptions options = {});
+
+  // GET url, with "?" and the form-urlencoded pairs appended when there are any.
+  std::future<HttpResult> get(std::string url, QueryPairs query = {}) const;
+  // POST url with a multipart/form-data body of text parts, in the order given.
+  std::future<HttpResult> post_multipart(std::string url, std::vector<FormPart> parts) const;
+
+  class Impl;
+
+ private:
+  explicit HttpClient(std::shared_ptr<Impl> impl) : impl_(std::move(impl)) {}
+  std::shared_ptr<Impl> impl_;
+};
+
+// Ends every request in flight, of every client, promptly, each with an
+// HttpError; requests started afterwards are not affected. Safe to call from
+// any thread (not from a signal handler).
+void cancel_all_requests();
+
+}  // namespace base

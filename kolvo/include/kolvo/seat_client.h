@@ -1,0 +1,77 @@
+#pragma once
+
+#include <future>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "base/http_client.h"
+#include "base/result.h"
+#include "kolvo/json_decode.h"
+#include "kolvo/records.h"
+
+namespace kolvo {
+
+struct SeatConfig {
+  std::string base_url;      // "https://" + host + "/api/netbutik/"
+  std::string extra_ca_pem;  // trusted besides the platform's roots; tests and demo only
+};
+
+// A handle to one HTTP client with its own in-memory cookie store; copies
+// share the client and its cookies.
+struct SeatClient {
+  SeatConfig config;
+  base::HttpClient http;
+};
+
+base::Result<SeatClient, base::HttpError> new_seat_client(const SeatConfig& config);
+
+struct SeatError {
+  struct Http {
+    base::HttpError error;
+  };
+  struct Deserialize {
+    JsonError error;
+  };
+  std::variant<Http, Deserialize> variant;
+};
+
+// Http(HttpError { … }) or Deserialize(JsonError { … })
+std::string debug_string(const SeatError& error);
+
+// "criteria[0][" + name + "]"
+std::string criteria_key(std::string_view name);
+
+struct JourneyCriteria {
+  JourneyCriteria(SeatClient client, std::string origin, std::string destination)
+      : client(std::move(client)), origin(std::move(origin)), destination(std::move(destination)) {}
+
+  JourneyCriteria& with_time(std::string text) & {
+    time = std::move(text);
+    return *this;
+  }
+  JourneyCriteria&& with_time(std::string text) && { return std::move(with_time(std::move(text))); }
+  JourneyCriteria& with_date(std::string text) & {
+    date = std::move(text);
+    return *this;
+  }
+  JourneyCriteria&& with_date(std::string text) && { return std::move(with_date(std::move(text))); }
+
+  SeatClient client;
+  std::string origin;
+  std::string destination;
+  std::optional<std::string> time;
+  std::optional<std::string> date;
+};
+
+// The first result block of the answer, or nothing when the answer is an
+// empty array.
+std::future<base::Result<std::optional<JourneySearchResult>, SeatError>> search_journeys(
+    const JourneyCriteria& criteria);
+
+std::future<base::Result<std::vector<AvailableSeats>, SeatError>> fetch_available_seats(
+    const SeatClient& client, const Journey& journey);
+
+}  // namespace kolvo

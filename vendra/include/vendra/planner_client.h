@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+#include <future>
+#include <optional>
+#include <string>
+
+#include "base/http_client.h"
+#include "base/result.h"
+#include "vendra/journey_detail.h"
+#include "vendra/location_list.h"
+#include "vendra/planner_error.h"
+#include "vendra/trip_list.h"
+
+namespace vendra {
+
+struct PlannerConfig {
+  std::string base_url;      // "https://" + host + "/bin/rest.exe/"
+  std::string extra_ca_pem;  // trusted besides the platform's roots; tests and demo only
+};
+
+struct TripQuery {
+  std::int64_t originId = 0;
+  std::int64_t destId = 0;
+  std::optional<std::string> time;
+  std::optional<std::string> date;
+};
+
+// The program's way to the journey planner. Holds the run's HTTP client and
+// nothing else: no cache, no retries.
+class PlannerClient {
+ public:
+  static base::Result<PlannerClient, base::HttpError> create(PlannerConfig config);
+
+  // No message for a 2xx answer; "server error!" for 5xx; "unspecified error"
+  // for anything else, no answer included.
+  std::future<std::optional<std::string>> check_connection() const;
+
+  // The first StopLocation the planner lists for the text, or nothing when it
+  // lists none (also when the answer's root holds no location at all).
+  std::future<base::Result<std::optional<StopLocation>, PlannerError>> search_location(
+      std::string place) const;
+
+  std::future<base::Result<TripList, PlannerError>> search_trips(TripQuery query) const;
+
+  // Requests `ref` unchanged on an HTTP client of its own.
+  std::future<base::Result<JourneyDetail, PlannerError>> fetch_journey_detail(
+      JourneyDetailRef ref) const;
+
+  const PlannerConfig& config() const { return config_; }
+
+ private:
+  PlannerClient(PlannerConfig config, base::HttpClient http)
+      : config_(std::move(config)), http_(std::move(http)) {}
+  PlannerConfig config_;
+  base::HttpClient http_;
+};
+
+}  // namespace vendra
