@@ -47,6 +47,7 @@ using HttpResult = Result<HttpResponse, HttpError>;
 // and its worker; the client lives while any handle does. Requests run on the
 // client's worker thread and may overlap; only http and https URLs are used,
 // for the first request and for every redirect (at most 10 are followed).
+// A request still running when the last handle goes ends with an HttpError.
 class HttpClient {
  public:
   static Result<HttpClient, HttpError> create(HttpClientOptions options = {});

@@ -10,7 +10,8 @@
 
 namespace kolvo {
 
-// A decoding fault with where it was found in the answer text (1-based).
+// A decoding fault with where it was found in the answer text: line and
+// column are 1-based, the column counted in bytes.
 struct JsonError {
   std::string message;
   std::size_t line = 0;
@@ -18,10 +19,17 @@ struct JsonError {
   bool operator==(const JsonError&) const = default;
 };
 
-// Each decodes a complete answer text in one pass; only white space may
-// follow the value; all or nothing.
+// Decodes a complete answer text in one pass into one record (an object, or
+// an array of its values in field order) or a list of records; only white
+// space may follow the value; all or nothing. Provided for every record of
+// records.h and for lists of JourneySearchResult and of AvailableSeats.
+template <class T>
+base::Result<T, JsonError> decode_json(std::string_view text);
+
+// The search answer: an array of result blocks.
 base::Result<std::vector<JourneySearchResult>, JsonError> decode_journey_search(
     std::string_view text);
+// The available-seats answer: one object.
 base::Result<AvailableSeatResult, JsonError> decode_available_seat_result(std::string_view text);
 
 }  // namespace kolvo

@@ -112,6 +112,11 @@ struct AvailableSeatResult {
 
 // One-line debug renderings: Journey { id: 1, search_id: 2, … }
 std::string debug_string(const Journey& journey);
+std::string debug_string(const JourneyStretch& stretch);
+std::string debug_string(const TransportType& transport_type);
+std::string debug_string(const TicketInstance& ticket);
+std::string debug_string(const HimMessage& message);
+std::string debug_string(const ProductNotification& notification);
 std::string debug_string(const AvailableSeats& seats);
 std::string debug_string(const std::vector<AvailableSeats>& seats);
 

@@ -21,7 +21,7 @@ struct DateTime {
   std::uint8_t day = 1;     // 1..31
   std::uint8_t hour = 0;    // 0..23
   std::uint8_t minute = 0;  // 0..59
-  std::uint8_t second = 0;  // 0..59
+  std::uint8_t second = 0;  // 0..60, 60 being a leap second
   std::uint32_t nanosecond = 0;
   std::int32_t offset_seconds = 0;  // east of UTC
   bool operator==(const DateTime&) const = default;

@@ -7,7 +7,23 @@
 namespace vendra {
 
 // The kind of a leg, in the planner's fixed order.
-enum class LegType : std::uint8_t { IC, LYN, REG, S, TOG, BUS, EXB, NB, TB, F, M, LET, WALK, BIKE, CAR };
+enum class LegType : std::uint8_t {
+  IC,
+  LYN,
+  REG,
+  S,
+  TOG,
+  BUS,
+  EXB,
+  NB,
+  TB,
+  F,
+  M,
+  LET,
+  WALK,
+  BIKE,
+  CAR
+};
 
 // The kind of a leg's end.
 enum class LocationType : std::uint8_t { ST, ADR, POI };

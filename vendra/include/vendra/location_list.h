@@ -9,7 +9,7 @@ namespace vendra {
 
 // A stop that trips can start or end at.
 struct StopLocation {
-  std::string name;
+  std::string name{};
   std::int32_t x = 0;
   std::int32_t y = 0;
   std::int64_t id = 0;
@@ -18,10 +18,10 @@ struct StopLocation {
 
 // A location that is not a stop.
 struct CoordLocation {
-  std::string name;
+  std::string name{};
   std::int32_t x = 0;
   std::int32_t y = 0;
-  std::string type;
+  std::string type{};
   bool operator==(const CoordLocation&) const = default;
 };
 

@@ -15,19 +15,21 @@
 namespace vendra {
 
 struct PlannerConfig {
-  std::string base_url;      // "https://" + host + "/bin/rest.exe/"
-  std::string extra_ca_pem;  // trusted besides the platform's roots; tests and demo only
+  std::string base_url{};      // "https://" + host + "/bin/rest.exe/"
+  std::string extra_ca_pem{};  // trusted besides the platform's roots; tests and demo only
 };
 
 struct TripQuery {
   std::int64_t originId = 0;
   std::int64_t destId = 0;
-  std::optional<std::string> time;
-  std::optional<std::string> date;
+  std::optional<std::string> time{};
+  std::optional<std::string> date{};
 };
 
 // The program's way to the journey planner. Holds the run's HTTP client and
-// nothing else: no cache, no retries.
+// nothing else: no cache, no retries. Each operation sends its request at
+// once; the answer is read and decoded when the future is waited for with
+// get() or wait() (a deferred future: wait_for() does not run it).
 class PlannerClient {
  public:
   static base::Result<PlannerClient, base::HttpError> create(PlannerConfig config);

@@ -12,32 +12,32 @@ namespace vendra {
 // Where a leg starts (Origin) or ends (Destination). Times and dates are the
 // planner's texts.
 struct LegLocation {
-  std::string name;
+  std::string name{};
   LocationType type = LocationType::ST;
-  std::optional<std::uint16_t> routeIdx;
-  std::string time;
-  std::string date;
-  std::optional<std::string> track;
-  std::optional<std::string> rtTime;
-  std::optional<std::string> rtDate;
-  std::optional<std::string> rtTrack;
+  std::optional<std::uint16_t> routeIdx{};
+  std::string time{};
+  std::string date{};
+  std::optional<std::string> track{};
+  std::optional<std::string> rtTime{};
+  std::optional<std::string> rtDate{};
+  std::optional<std::string> rtTrack{};
   bool operator==(const LegLocation&) const = default;
 };
 
 struct LegNote {
-  std::string text;
+  std::string text{};
   bool operator==(const LegNote&) const = default;
 };
 
 // The absolute URL of a leg's journey detail.
 struct JourneyDetailRef {
-  std::string ref;
+  std::string ref{};
   bool operator==(const JourneyDetailRef&) const = default;
 };
 
 struct Message {
-  std::string Header;
-  std::string Text;
+  std::string Header{};
+  std::string Text{};
   bool operator==(const Message&) const = default;
 };
 
@@ -46,13 +46,13 @@ using MessageList = std::vector<Message>;
 // Member names follow the planner's element names, so the types they share a
 // name with are spelled with their namespace.
 struct Leg {
-  std::string name;
+  std::string name{};
   LegType type = LegType::IC;
-  LegLocation Origin;
-  LegLocation Destination;
-  std::optional<::vendra::LegNote> Notes;
-  std::optional<::vendra::JourneyDetailRef> JourneyDetailRef;
-  std::optional<::vendra::MessageList> MessageList;
+  LegLocation Origin{};
+  LegLocation Destination{};
+  std::optional<::vendra::LegNote> Notes{};
+  std::optional<::vendra::JourneyDetailRef> JourneyDetailRef{};
+  std::optional<::vendra::MessageList> MessageList{};
   bool operator==(const Leg&) const = default;
 };
 

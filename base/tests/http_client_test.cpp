@@ -1,0 +1,313 @@
+#include "base/http_client.h"
+
+#include <chrono>
+#include <future>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "standin/server.h"
+
+namespace base {
+namespace {
+
+using ::testing::AllOf;
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::Field;
+using ::testing::IsEmpty;
+using ::testing::Key;
+using ::testing::Not;
+using ::testing::StartsWith;
+
+using namespace std::chrono_literals;
+
+standin::Route get_route(std::string path, std::string body = "ok") {
+  standin::Route route;
+  route.path = std::move(path);
+  route.body = std::move(body);
+  return route;
+}
+
+standin::Route redirect_route(std::string path, std::string target) {
+  standin::Route route = get_route(std::move(path), "");
+  route.redirect_to = std::move(target);
+  return route;
+}
+
+class HttpClientTest : public ::testing::Test {
+ protected:
+  HttpClient make_client(bool cookies = false) {
+    return HttpClient::create({.cookies = cookies, .extra_ca_pem = server_.ca_pem()}).value();
+  }
+  std::string url(const std::string& path) const { return server_.origin() + path; }
+
+  standin::Server server_;
+};
+
+TEST_F(HttpClientTest, AnswerGivesStatusContentTypeAndWholeBody) {
+  standin::Route typed = get_route("/typed", std::string("a\0b\xff", 4));
+  typed.headers = {{"Content-Type", "text/xml; charset=ISO-8859-1"}};
+  server_.add_route(typed);
+  standin::Route missing = get_route("/missing", "<html>gone</html>");
+  missing.status = 404;
+  server_.add_route(missing);
+  HttpClient client = make_client();
+
+  HttpResult answer = client.get(url("/typed")).get();
+  ASSERT_TRUE(answer) << answer.error().message;
+  EXPECT_EQ(answer->status, 200);
+  EXPECT_EQ(answer->content_type, "text/xml; charset=ISO-8859-1");
+  EXPECT_EQ(answer->body, std::string("a\0b\xff", 4));
+
+  // A status is an answer, not a failure; without the header the type is empty.
+  answer = client.get(url("/missing")).get();
+  ASSERT_TRUE(answer) << answer.error().message;
+  EXPECT_EQ(answer->status, 404);
+  EXPECT_EQ(answer->content_type, "");
+  EXPECT_EQ(answer->body, "<html>gone</html>");
+}
+
+TEST_F(HttpClientTest, GetSendsQueryPairsOnlyWhenThereAreAny) {
+  server_.add_route(get_route("/location"));
+  HttpClient client = make_client();
+
+  ASSERT_TRUE(client.get(url("/location")).get());
+  ASSERT_TRUE(
+      client.get(url("/location"), {{"input", "North Square"}, {"ø", "a&b"}, {"e", ""}}).get());
+
+  std::vector<standin::RecordedRequest> requests = server_.requests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[0].method, "GET");
+  EXPECT_EQ(requests[0].path, "/location");
+  EXPECT_EQ(requests[0].raw_query, "");
+  EXPECT_EQ(requests[1].path, "/location");
+  EXPECT_EQ(requests[1].raw_query, "input=North+Square&%C3%B8=a%26b&e=");
+  EXPECT_EQ(requests[1].query,
+            (standin::Pairs{{"input", "North Square"}, {"ø", "a&b"}, {"e", ""}}));
+  // Only libcurl's defaults go out: no agent name of our own, no cookies.
+  EXPECT_THAT(requests[1].headers, Not(Contains(Key("User-Agent"))));
+  EXPECT_EQ(requests[1].cookie, "");
+}
+
+TEST_F(HttpClientTest, PostSendsTextPartsInOrderWithFreshBoundaries) {
+  standin::Route route = get_route("/search", "[]");
+  route.method = "POST";
+  server_.add_route(route);
+  HttpClient client = make_client();
+  std::vector<FormPart> parts = {{"criteria[0][DepartLocation]", "Central+Station"},
+                                 {"criteria[0][SearchTime]", "13:00"},
+                                 {"empty", ""},
+                                 {"letter", "é"}};
+
+  HttpResult first = client.post_multipart(url("/search"), parts).get();
+  ASSERT_TRUE(first) << first.error().message;
+  EXPECT_EQ(first->body, "[]");
+  ASSERT_TRUE(client.post_multipart(url("/search"), parts).get());
+
+  std::vector<standin::RecordedRequest> requests = server_.requests();
+  ASSERT_EQ(requests.size(), 2u);
+  const standin::RecordedRequest& request = requests[0];
+  EXPECT_EQ(request.method, "POST");
+  ASSERT_EQ(request.parts.size(), parts.size());
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    EXPECT_EQ(request.parts[i].name, parts[i].name);
+    EXPECT_EQ(request.parts[i].content, parts[i].value);
+    EXPECT_THAT(request.parts[i].headers, Not(Contains(Key("Content-Type"))));
+  }
+  auto content_type = [](const standin::RecordedRequest& r) {
+    for (const auto& [name, value] : r.headers) {
+      if (name == "Content-Type") return value;
+    }
+    return std::string();
+  };
+  EXPECT_THAT(content_type(request), StartsWith("multipart/form-data; boundary="));
+  EXPECT_NE(content_type(requests[0]), content_type(requests[1]));
+  EXPECT_THAT(request.headers, Contains(std::pair<std::string, std::string>(
+                                   "Content-Length", std::to_string(request.body.size()))));
+}
+
+TEST_F(HttpClientTest, CookiesStayWithTheClientThatReceivedThem) {
+  standin::Route set = get_route("/set");
+  set.headers = {{"Set-Cookie", "session=abc123; Path=/"}};
+  server_.add_route(set);
+  server_.add_route(get_route("/seats"));
+  HttpClient client = make_client(true);
+  HttpClient copy = client;
+  HttpClient other = make_client(true);
+  HttpClient without_store = make_client(false);
+
+  ASSERT_TRUE(client.get(url("/set")).get());
+  ASSERT_TRUE(without_store.get(url("/set")).get());
+  server_.clear_requests();
+  ASSERT_TRUE(copy.get(url("/seats")).get());
+  ASSERT_TRUE(other.get(url("/seats")).get());
+  ASSERT_TRUE(without_store.get(url("/seats")).get());
+
+  std::vector<standin::RecordedRequest> requests = server_.requests();
+  ASSERT_EQ(requests.size(), 3u);
+  EXPECT_EQ(requests[0].cookie, "session=abc123");
+  EXPECT_EQ(requests[1].cookie, "");
+  EXPECT_EQ(requests[2].cookie, "");
+}
+
+TEST_F(HttpClientTest, RequestsOfOneClientShareOneConnection) {
+  server_.add_route(get_route("/a"));
+  standin::Route post = get_route("/b");
+  post.method = "POST";
+  server_.add_route(post);
+  HttpClient client = make_client();
+
+  ASSERT_TRUE(client.get(url("/a")).get());
+  ASSERT_TRUE(client.post_multipart(url("/b"), {{"x", "1"}}).get());
+  ASSERT_TRUE(HttpClient(client).get(url("/a"), {{"y", "2"}}).get());
+
+  EXPECT_EQ(server_.accepted_connections(), 1u);
+}
+
+TEST_F(HttpClientTest, RedirectsAreFollowedUpToTen) {
+  for (int hop = 0; hop < 11; ++hop) {
+    server_.add_route(
+        redirect_route("/hop" + std::to_string(hop), "/hop" + std::to_string(hop + 1)));
+  }
+  server_.add_route(get_route("/hop11", "arrived"));
+  HttpClient client = make_client();
+
+  HttpResult ten = client.get(url("/hop1")).get();
+  ASSERT_TRUE(ten) << ten.error().message;
+  EXPECT_EQ(ten->status, 200);
+  EXPECT_EQ(ten->body, "arrived");
+
+  HttpResult eleven = client.get(url("/hop0")).get();
+  ASSERT_FALSE(eleven);
+  EXPECT_EQ(eleven.error().message, "Maximum (10) redirects followed");
+}
+
+TEST_F(HttpClientTest, OnlyHttpAndHttpsUrlsAreUsed) {
+  server_.add_route(redirect_route("/to-file", "file:///etc/passwd"));
+  server_.add_route(redirect_route("/to-ftp", "ftp://localhost/pub"));
+  HttpClient client = make_client();
+  const std::string host_and_port = "localhost:" + std::to_string(server_.port());
+
+  struct Case {
+    std::string url;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"file:///etc/hostname", R"(Protocol "file" not supported or disabled in libcurl)"},
+      {url("/to-file"), R"(Protocol "file" not supported or disabled in libcurl)"},
+      {url("/to-ftp"), R"(Protocol "ftp" not supported or disabled in libcurl)"},
+      // No scheme is ever guessed for a URL that lacks one.
+      {"127.0.0.1/to-file", "URL rejected: Bad scheme"},
+      {host_and_port + "/to-file", "URL rejected: Unsupported URL scheme"},
+      {"", "URL rejected: Bad scheme"},
+  };
+  for (const Case& c : cases) {
+    HttpResult result = client.get(c.url).get();
+    ASSERT_FALSE(result) << c.url;
+    EXPECT_EQ(result.error().message, c.message) << c.url;
+  }
+  EXPECT_THAT(server_.requests(), ElementsAre(Field(&standin::RecordedRequest::path, "/to-file"),
+                                              Field(&standin::RecordedRequest::path, "/to-ftp")));
+}
+
+TEST_F(HttpClientTest, BrokenAnswersFail) {
+  standin::Route before = get_route("/before", "0123456789");
+  before.close = standin::Route::Close::kBeforeAnswer;
+  server_.add_route(before);
+  standin::Route half = get_route("/half", "0123456789");
+  half.close = standin::Route::Close::kAfterHalfBody;
+  server_.add_route(half);
+  HttpClient client = make_client();
+
+  HttpResult empty = client.get(url("/before")).get();
+  ASSERT_FALSE(empty);
+  EXPECT_EQ(empty.error().message, "Empty reply from server");
+  HttpResult cut = client.get(url("/half")).get();
+  ASSERT_FALSE(cut);
+  EXPECT_EQ(cut.error().message, "transfer closed with 5 bytes remaining to read");
+}
+
+TEST(HttpClientTlsTest, CertificatesThatCannotBeTrustedFail) {
+  struct Case {
+    std::string what;
+    standin::ServerOptions server;
+    bool give_ca;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"unknown CA", {}, false, "SSL certificate problem: unable to get local issuer certificate"},
+      {"expired", {.expired = true}, true, "SSL certificate problem: certificate has expired"},
+      {"other host",
+       {.cert_host = "elsewhere.test"},
+       true,
+       "SSL: no alternative certificate subject name matches target host name 'localhost'"},
+  };
+  for (const Case& c : cases) {
+    standin::Server server(c.server);
+    server.add_route(get_route("/"));
+    HttpClientOptions options;
+    if (c.give_ca) options.extra_ca_pem = server.ca_pem();
+    HttpClient client = HttpClient::create(options).value();
+
+    HttpResult result = client.get(server.origin() + "/").get();
+    ASSERT_FALSE(result) << c.what;
+    EXPECT_EQ(result.error().message, c.message) << c.what;
+    EXPECT_THAT(server.requests(), IsEmpty()) << c.what;
+  }
+}
+
+TEST(HttpClientTlsTest, ExtraCaMustBePem) {
+  auto client = HttpClient::create({.extra_ca_pem = "-----BEGIN CERTIFICATE-----\nnope\n"});
+  ASSERT_FALSE(client);
+  EXPECT_EQ(client.error().message, "the extra CA text holds no PEM certificate");
+}
+
+TEST_F(HttpClientTest, CancelEndsRequestsInFlightOfEveryClient) {
+  standin::Route slow = get_route("/slow", "late");
+  slow.delay = 30s;
+  server_.add_route(slow);
+  server_.add_route(get_route("/quick", "quick"));
+  HttpClient first = make_client();
+  HttpClient second = make_client();
+
+  // Two overlapping requests of one client and one of another.
+  std::vector<std::future<HttpResult>> pending;
+  pending.push_back(first.get(url("/slow")));
+  pending.push_back(first.get(url("/slow")));
+  pending.push_back(second.get(url("/slow")));
+  while (server_.requests().size() < pending.size()) std::this_thread::sleep_for(5ms);
+  cancel_all_requests();
+
+  for (std::future<HttpResult>& request : pending) {
+    HttpResult ended = request.get();
+    ASSERT_FALSE(ended);
+    EXPECT_EQ(ended.error().message, "request cancelled");
+  }
+
+  HttpResult later = first.get(url("/quick")).get();
+  ASSERT_TRUE(later) << later.error().message;
+  EXPECT_EQ(later->body, "quick");
+}
+
+TEST_F(HttpClientTest, RequestsOutlivingTheirClientEndWithAnError) {
+  standin::Route slow = get_route("/slow", "late");
+  slow.delay = 30s;
+  server_.add_route(slow);
+
+  std::future<HttpResult> pending;
+  {
+    HttpClient client = make_client();
+    pending = client.get(url("/slow"));
+  }
+  HttpResult result = pending.get();
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.error().message, "request cancelled: the HTTP client was closed");
+}
+
+}  // namespace
+}  // namespace base

@@ -1,0 +1,61 @@
+#include <future>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "base/answer_text.h"
+#include "kolvo/json_decode.h"
+#include "kolvo/seat_client.h"
+
+namespace kolvo {
+namespace {
+
+// The service reads "+" as a space; nothing else is encoded.
+std::string plus_for_space(std::string text) {
+  for (char& c : text) {
+    if (c == ' ') c = '+';
+  }
+  return text;
+}
+
+std::vector<base::FormPart> search_form(const JourneyCriteria& criteria) {
+  const auto part = [](std::string_view name, std::string value) {
+    return base::FormPart{criteria_key(name), std::move(value)};
+  };
+  return {
+      part("DepartLocation", plus_for_space(criteria.origin)),
+      part("ArriveLocation", plus_for_space(criteria.destination)),
+      part("Direction", "1"),
+      part("SeatReservations", "1"),
+      part("Type", "0"),
+      part("SearchType", "1"),
+      part("JourneyId", "0"),
+      part("LimitTrainOnly", "false"),
+      part("SearchDate", criteria.date.value_or("2020-07-10")),
+      part("SearchTime", criteria.time.value_or("13:00")),
+  };
+}
+
+using SearchResult = base::Result<std::optional<JourneySearchResult>, SeatError>;
+
+SearchResult search_result(base::HttpResult response) {
+  if (!response) return base::fail(SeatError{SeatError::Http{std::move(response).error()}});
+  // The status is not looked at: whatever the service answers is decoded.
+  auto blocks = decode_journey_search(base::answer_text(response->body, response->content_type));
+  if (!blocks) return base::fail(SeatError{SeatError::Deserialize{std::move(blocks).error()}});
+  if (blocks->empty()) return std::optional<JourneySearchResult>{};
+  return std::optional<JourneySearchResult>{std::move(blocks->front())};
+}
+
+}  // namespace
+
+std::future<SearchResult> search_journeys(const JourneyCriteria& criteria) {
+  auto answer = criteria.client.http.post_multipart(criteria.client.config.base_url + "search",
+                                                    search_form(criteria));
+  // The request is under way; the answer is decoded when the caller waits.
+  return std::async(std::launch::deferred,
+                    [answer = std::move(answer)]() mutable { return search_result(answer.get()); });
+}
+
+}  // namespace kolvo

@@ -1,0 +1,543 @@
+#include "kolvo/json_decode.h"
+
+#include <simdjson.h>
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "json_text.h"
+#include "kolvo/rfc3339.h"
+#include "record_fields.h"
+
+namespace kolvo {
+namespace {
+
+namespace od = simdjson::ondemand;
+
+// Far below the depth up to which simdjson's development checks keep their
+// bookkeeping (1024), and far above anything the service sends.
+constexpr int kMaxDepth = 128;
+
+std::string_view type_name(od::json_type type) {
+  switch (type) {
+    case od::json_type::array:
+      return "an array";
+    case od::json_type::object:
+      return "an object";
+    case od::json_type::number:
+      return "a number";
+    case od::json_type::string:
+      return "a string";
+    case od::json_type::boolean:
+      return "a boolean";
+    case od::json_type::null:
+      return "null";
+  }
+  return "a value";
+}
+
+std::string ticked(std::string_view token) { return "`" + std::string(token) + "`"; }
+
+template <Record R>
+constexpr std::size_t field_count() {
+  std::size_t count = 0;
+  R record{};
+  RecordFields<R>::visit(record, [&](std::string_view, std::string_view, auto&) { ++count; });
+  return count;
+}
+
+// Walks the On-Demand iterator through the whole value exactly once. Every
+// value is read with its getter, skipped ones too, because On-Demand leaves
+// unread values unchecked.
+class Decoder {
+ public:
+  Decoder(const simdjson::padded_string& json, od::document& doc) : json_(json), doc_(doc) {}
+
+  template <class T>
+  bool decode_root(T& out) {
+    if (!read_root(out)) return false;
+    const char* rest = nullptr;
+    // Any token left after the root value is content after it; On-Demand
+    // does not report that by itself.
+    if (doc_.current_location().get(rest) == simdjson::SUCCESS) {
+      return fail(rest, "trailing characters");
+    }
+    return true;
+  }
+
+  JsonError error() const {
+    const auto [line, column] = line_and_column(text(), fault_offset_);
+    return JsonError{fault_message_, line, column};
+  }
+
+ private:
+  std::string_view text() const { return {json_.data(), json_.size()}; }
+
+  bool fail(const char* at, std::string message) {
+    const char* begin = json_.data();
+    const char* end = begin + json_.size();
+    if (at == nullptr || at < begin || at > end) at = end;
+    fault_offset_ = static_cast<std::size_t>(at - begin);
+    fault_message_ = std::move(message);
+    return false;
+  }
+
+  // Where the iterator stands, or the end of the text once all is read.
+  const char* here() {
+    const char* at = nullptr;
+    if (doc_.current_location().get(at) != simdjson::SUCCESS) return json_.data() + json_.size();
+    return at;
+  }
+
+  // The bracket that closed the container just read: the last thing before
+  // the iterator's position but white space.
+  const char* closing() {
+    const char* begin = json_.data();
+    const char* at = std::min(here(), begin + json_.size());
+    while (at > begin && is_json_space(at[-1])) --at;
+    return at > begin ? at - 1 : at;
+  }
+
+  static const char* start(od::value& value) { return value.raw_json_token().data(); }
+  const char* start(od::document&) { return here(); }
+
+  template <class Source>
+  bool type_of(Source& source, od::json_type& type) {
+    if (source.type().get(type) != simdjson::SUCCESS)
+      return fail(start(source), "expected a value");
+    return true;
+  }
+
+  bool invalid_type(const char* at, od::json_type found, std::string_view expected) {
+    return fail(at, "invalid type: " + std::string(type_name(found)) + ", expected " +
+                        std::string(expected));
+  }
+
+  bool deep(const char* at, int depth) {
+    if (depth <= kMaxDepth) return false;
+    fail(at, "recursion limit exceeded");
+    return true;
+  }
+
+  // Roots: a list is an array; a record an object or an array.
+  template <class T>
+  bool read_root(std::vector<T>& out) {
+    return read_list(doc_, out, 1);
+  }
+  template <Record R>
+  bool read_root(R& out) {
+    return read_record(doc_, out, 1);
+  }
+
+  bool read(od::value value, std::string& out, int) {
+    const char* at = start(value);
+    od::json_type type;
+    if (!type_of(value, type)) return false;
+    if (type != od::json_type::string) return invalid_type(at, type, "a string");
+    std::string_view text;
+    if (value.get_string().get(text) != simdjson::SUCCESS) return fail(at, "invalid string escape");
+    // The view dies with the next document; the record keeps its own copy.
+    out.assign(text);
+    return true;
+  }
+
+  bool read(od::value value, std::uint32_t& out, int) { return read_unsigned(value, out, "u32"); }
+  bool read(od::value value, std::uint8_t& out, int) { return read_unsigned(value, out, "u8"); }
+
+  bool read(od::value value, bool& out, int) {
+    const char* at = start(value);
+    od::json_type type;
+    if (!type_of(value, type)) return false;
+    if (type != od::json_type::boolean) return invalid_type(at, type, "a boolean");
+    return read_bool(value, out);
+  }
+
+  bool read(od::value value, Number& out, int) {
+    const char* at = start(value);
+    od::json_type type;
+    if (!type_of(value, type)) return false;
+    if (type != od::json_type::number) return invalid_type(at, type, "a number");
+    return read_number(value, out);
+  }
+
+  bool read(od::value value, DateTime& out, int) {
+    const char* at = start(value);
+    std::string text;
+    od::json_type type;
+    if (!type_of(value, type)) return false;
+    if (type != od::json_type::string) return invalid_type(at, type, "a date-time string");
+    if (!read(value, text, 0)) return false;
+    const auto parsed = parse_rfc3339(text);
+    if (!parsed) return fail(at, "invalid date-time " + ticked(text));
+    out = *parsed;
+    return true;
+  }
+
+  template <class T>
+  bool read(od::value value, std::vector<T>& out, int depth) {
+    return read_list(value, out, depth);
+  }
+
+  template <Record R>
+  bool read(od::value value, R& out, int depth) {
+    return read_record(value, out, depth);
+  }
+
+  template <class Source, class T>
+  bool read_list(Source& source, std::vector<T>& out, int depth) {
+    const char* at = start(source);
+    od::json_type type;
+    if (!type_of(source, type)) return false;
+    if (type != od::json_type::array) return invalid_type(at, type, "an array");
+    if (deep(at, depth)) return false;
+    od::array array;
+    if (const auto code = source.get_array().get(array); code != simdjson::SUCCESS) {
+      return container_fault(at, code);
+    }
+    for (auto result : array) {
+      od::value element;
+      if (std::move(result).get(element) != simdjson::SUCCESS) {
+        return fail(here(), "expected `,` or `]`");
+      }
+      T item{};
+      if (!read(element, item, depth + 1)) return false;
+      out.push_back(std::move(item));
+    }
+    return true;
+  }
+
+  template <class Source, Record R>
+  bool read_record(Source& source, R& out, int depth) {
+    const char* at = start(source);
+    od::json_type type;
+    if (!type_of(source, type)) return false;
+    if (type == od::json_type::object) {
+      if (deep(at, depth)) return false;
+      od::object object;
+      if (const auto code = source.get_object().get(object); code != simdjson::SUCCESS) {
+        return container_fault(at, code);
+      }
+      return read_fields(object, out, depth);
+    }
+    if (type == od::json_type::array) {
+      if (deep(at, depth)) return false;
+      od::array array;
+      if (const auto code = source.get_array().get(array); code != simdjson::SUCCESS) {
+        return container_fault(at, code);
+      }
+      return read_values(array, out, depth);
+    }
+    return invalid_type(at, type, std::string(RecordFields<R>::kName) + " as an object or array");
+  }
+
+  // simdjson refuses a root container whose brackets do not balance up to
+  // the end of the text, without saying where; the text itself tells.
+  bool container_fault(const char* at, simdjson::error_code code) {
+    if (code != simdjson::INCOMPLETE_ARRAY_OR_OBJECT)
+      return fail(at, simdjson::error_message(code));
+    const BracketFault fault = root_bracket_fault(text());
+    return fail(json_.data() + fault.offset, fault.message);
+  }
+
+  // Reads the value into the field at `index` of the record's field order.
+  template <Record R>
+  bool read_field(od::value value, R& out, std::size_t index, int depth) {
+    bool ok = true;
+    std::size_t position = 0;
+    RecordFields<R>::visit(out, [&](std::string_view, std::string_view, auto& member) {
+      if (position++ == index) ok = read(value, member, depth);
+    });
+    return ok;
+  }
+
+  template <Record R>
+  bool read_fields(od::object object, R& out, int depth) {
+    constexpr std::size_t kCount = field_count<R>();
+    std::array<bool, kCount> seen{};
+    for (auto result : object) {
+      od::field field;
+      if (std::move(result).get(field) != simdjson::SUCCESS)
+        return fail(here(), "malformed object");
+      // The raw key must be taken before unescaping consumes it.
+      const char* key_at = field.key().raw() - 1;
+      std::string_view key;
+      // Keys compare by their unescaped text: "a\u0041" is the key "aA".
+      if (field.unescaped_key().get(key) != simdjson::SUCCESS) {
+        return fail(key_at, "invalid string escape");
+      }
+      std::size_t index = kCount;
+      std::size_t position = 0;
+      RecordFields<R>::visit(out, [&](std::string_view, std::string_view json_key, auto&) {
+        if (index == kCount && json_key == key) index = position;
+        ++position;
+      });
+      if (index == kCount) {
+        if (!skip(field.value(), depth + 1)) return false;
+        continue;
+      }
+      if (seen[index]) return fail(key_at, "duplicate field " + ticked(key));
+      seen[index] = true;
+      if (!read_field(field.value(), out, index, depth + 1)) return false;
+    }
+    std::optional<std::string_view> missing;
+    std::size_t position = 0;
+    RecordFields<R>::visit(out, [&](std::string_view, std::string_view json_key, auto&) {
+      if (!missing && !seen[position]) missing = json_key;
+      ++position;
+    });
+    if (missing) return fail(closing(), "missing field " + ticked(*missing));
+    return true;
+  }
+
+  template <Record R>
+  bool read_values(od::array array, R& out, int depth) {
+    constexpr std::size_t kCount = field_count<R>();
+    std::size_t length = 0;
+    for (auto result : array) {
+      od::value element;
+      if (std::move(result).get(element) != simdjson::SUCCESS) {
+        return fail(here(), "expected `,` or `]`");
+      }
+      // Values beyond the record's fields are still read, to give the length.
+      const bool ok =
+          length < kCount ? read_field(element, out, length, depth + 1) : skip(element, depth + 1);
+      if (!ok) return false;
+      ++length;
+    }
+    if (length != kCount) {
+      return fail(closing(), "invalid length " + std::to_string(length) + ", expected " +
+                                 std::to_string(kCount) + " values for " +
+                                 std::string(RecordFields<R>::kName));
+    }
+    return true;
+  }
+
+  template <class T>
+  bool read_unsigned(od::value value, T& out, std::string_view kind) {
+    const char* at = start(value);
+    od::json_type type;
+    if (!type_of(value, type)) return false;
+    if (type != od::json_type::number) return invalid_type(at, type, kind);
+    const std::string_view token = trim_json_space(value.raw_json_token());
+    const NumberSyntax syntax = number_syntax(token);
+    if (syntax == NumberSyntax::kInvalid) return fail(at, "invalid number " + ticked(token));
+    if (syntax == NumberSyntax::kDecimal) {
+      return fail(
+          at, "invalid type: floating point " + ticked(token) + ", expected " + std::string(kind));
+    }
+    const std::string out_of_range =
+        "invalid value: integer " + ticked(token) + ", expected " + std::string(kind);
+    if (token.front() == '-') {
+      // Only -0 is a whole number of 0 or more.
+      std::int64_t negative = 0;
+      if (value.get_int64().get(negative) != simdjson::SUCCESS || negative != 0) {
+        return fail(at, out_of_range);
+      }
+      out = 0;
+      return true;
+    }
+    std::uint64_t whole = 0;
+    if (value.get_uint64().get(whole) != simdjson::SUCCESS ||
+        whole > std::numeric_limits<T>::max()) {
+      return fail(at, out_of_range);
+    }
+    out = static_cast<T>(whole);
+    return true;
+  }
+
+  bool read_bool(od::value& value, bool& out) {
+    const char* at = start(value);
+    // type() judges by the first letter only: "tru" passes it, not get_bool().
+    if (value.get_bool().get(out) != simdjson::SUCCESS) {
+      return fail(at, "invalid literal " + ticked(trim_json_space(value.raw_json_token())));
+    }
+    return true;
+  }
+
+  bool read_number(od::value& value, Number& out) {
+    const char* at = start(value);
+    const std::string_view token = trim_json_space(value.raw_json_token());
+    od::number number;
+    if (value.get_number().get(number) == simdjson::SUCCESS) {
+      switch (number.get_number_type()) {
+        case od::number_type::unsigned_integer:
+          out.value = number.get_uint64();
+          return true;
+        case od::number_type::signed_integer:
+          // simdjson gives small whole numbers as signed; only a negative one
+          // (not -0) keeps that form here.
+          if (number.get_int64() < 0) {
+            out.value = number.get_int64();
+          } else {
+            out.value = static_cast<std::uint64_t>(number.get_int64());
+          }
+          return true;
+        case od::number_type::floating_point_number:
+          out.value = number.get_double();
+          return true;
+      }
+    }
+    const NumberSyntax syntax = number_syntax(token);
+    if (syntax == NumberSyntax::kInvalid) return fail(at, "invalid number " + ticked(token));
+    if (syntax == NumberSyntax::kInteger) {
+      // A whole number too large for 64 bits, which get_number() refuses.
+      double wide = 0;
+      const auto [end, ec] = std::from_chars(token.data(), token.data() + token.size(), wide);
+      if (ec == std::errc{} && end == token.data() + token.size()) {
+        out.value = wide;
+        return true;
+      }
+    }
+    return fail(at, "number out of range " + ticked(token));
+  }
+
+  // Reads and drops a value of any kind, checking it as strictly as a read one.
+  bool skip(od::value value, int depth) {
+    const char* at = start(value);
+    od::json_type type;
+    if (!type_of(value, type)) return false;
+    switch (type) {
+      case od::json_type::array: {
+        if (deep(at, depth)) return false;
+        od::array array;
+        if (const auto code = value.get_array().get(array); code != simdjson::SUCCESS) {
+          return container_fault(at, code);
+        }
+        for (auto result : array) {
+          od::value element;
+          if (std::move(result).get(element) != simdjson::SUCCESS) {
+            return fail(here(), "expected `,` or `]`");
+          }
+          if (!skip(element, depth + 1)) return false;
+        }
+        return true;
+      }
+      case od::json_type::object: {
+        if (deep(at, depth)) return false;
+        od::object object;
+        if (const auto code = value.get_object().get(object); code != simdjson::SUCCESS) {
+          return container_fault(at, code);
+        }
+        for (auto result : object) {
+          od::field field;
+          if (std::move(result).get(field) != simdjson::SUCCESS) {
+            return fail(here(), "malformed object");
+          }
+          const char* key_at = field.key().raw() - 1;
+          std::string_view key;
+          if (field.unescaped_key().get(key) != simdjson::SUCCESS) {
+            return fail(key_at, "invalid string escape");
+          }
+          if (!skip(field.value(), depth + 1)) return false;
+        }
+        return true;
+      }
+      case od::json_type::number: {
+        Number number;
+        return read_number(value, number);
+      }
+      case od::json_type::string: {
+        std::string_view text;
+        if (value.get_string().get(text) != simdjson::SUCCESS) {
+          return fail(at, "invalid string escape");
+        }
+        return true;
+      }
+      case od::json_type::boolean: {
+        bool flag = false;
+        return read_bool(value, flag);
+      }
+      case od::json_type::null: {
+        bool null = false;
+        if (value.is_null().get(null) != simdjson::SUCCESS || !null) {
+          return fail(at, "invalid literal " + ticked(trim_json_space(value.raw_json_token())));
+        }
+        return true;
+      }
+    }
+    return fail(at, "expected a value");
+  }
+
+  const simdjson::padded_string& json_;
+  od::document& doc_;
+  std::size_t fault_offset_ = 0;
+  std::string fault_message_;
+};
+
+// Faults found while indexing the text, before any value is read.
+JsonError indexing_error(std::string_view text, simdjson::error_code code) {
+  std::size_t offset = 0;
+  std::string message;
+  switch (code) {
+    case simdjson::EMPTY:
+      offset = text.size();
+      message = "no JSON value";
+      break;
+    case simdjson::UTF8_ERROR:
+      offset = invalid_utf8_offset(text);
+      message = "invalid UTF-8";
+      break;
+    case simdjson::UNESCAPED_CHARS:
+      offset = string_fault_offset(text);
+      message = "control character in string";
+      break;
+    case simdjson::UNCLOSED_STRING:
+      offset = string_fault_offset(text);
+      message = "unclosed string";
+      break;
+    default:
+      message = simdjson::error_message(code);
+      break;
+  }
+  const auto [line, column] = line_and_column(text, offset);
+  return JsonError{std::move(message), line, column};
+}
+
+}  // namespace
+
+template <class T>
+base::Result<T, JsonError> decode_json(std::string_view text) {
+  // The indexer reads past the end of the text: it needs its padding.
+  const simdjson::padded_string json(text);
+  od::parser parser;
+  od::document doc;
+  if (const auto code = parser.iterate(json).get(doc); code != simdjson::SUCCESS) {
+    return base::fail(indexing_error(text, code));
+  }
+  Decoder decoder(json, doc);
+  T value{};
+  if (!decoder.decode_root(value)) return base::fail(decoder.error());
+  return value;
+}
+
+template base::Result<JourneySearchResult, JsonError> decode_json(std::string_view);
+template base::Result<Journey, JsonError> decode_json(std::string_view);
+template base::Result<JourneyStretch, JsonError> decode_json(std::string_view);
+template base::Result<TransportType, JsonError> decode_json(std::string_view);
+template base::Result<TicketInstance, JsonError> decode_json(std::string_view);
+template base::Result<HimMessage, JsonError> decode_json(std::string_view);
+template base::Result<ProductNotification, JsonError> decode_json(std::string_view);
+template base::Result<AvailableSeatResult, JsonError> decode_json(std::string_view);
+template base::Result<AvailableSeats, JsonError> decode_json(std::string_view);
+template base::Result<std::vector<JourneySearchResult>, JsonError> decode_json(std::string_view);
+template base::Result<std::vector<AvailableSeats>, JsonError> decode_json(std::string_view);
+
+base::Result<std::vector<JourneySearchResult>, JsonError> decode_journey_search(
+    std::string_view text) {
+  return decode_json<std::vector<JourneySearchResult>>(text);
+}
+
+base::Result<AvailableSeatResult, JsonError> decode_available_seat_result(std::string_view text) {
+  return decode_json<AvailableSeatResult>(text);
+}
+
+}  // namespace kolvo

@@ -1,0 +1,355 @@
+#include "kolvo/json_decode.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <variant>
+
+#include "fixtures.h"
+#include "kolvo/records.h"
+#include "kolvo/values.h"
+#include "printers.h"
+
+namespace kolvo {
+namespace {
+
+template <class T>
+JsonError error_of(const std::string& text) {
+  const auto result = decode_json<T>(text);
+  EXPECT_FALSE(result.has_value()) << text;
+  return result.has_value() ? JsonError{} : result.error();
+}
+
+std::size_t line_count(const std::string& text) {
+  return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+}
+
+TEST(JsonDecodeTest, ReportsMissingKeysInFieldOrderAtTheClosingBrace) {
+  EXPECT_EQ(error_of<JourneySearchResult>(
+                "{\"journeys\": [], \"canSearchEarlier\": true, \"canSearchLater\": false\n}"),
+            (JsonError{"missing field `direction`", 2, 1}));
+  EXPECT_EQ(error_of<AvailableSeatResult>("{}"),
+            (JsonError{"missing field `additionalSeats`", 1, 2}));
+
+  // A journey without its last key; an empty list there is fine.
+  const std::string journey = kolvo_test::journey_json();
+  const std::string without =
+      journey.substr(0, journey.rfind(",\n  \"productNotifications\"")) + "\n}";
+  EXPECT_EQ(error_of<Journey>(without),
+            (JsonError{"missing field `productNotifications`", line_count(without), 1}));
+  const std::string empty_list = journey.substr(0, journey.rfind(",\n  \"productNotifications\"")) +
+                                 ",\n  \"productNotifications\": []\n}";
+  const auto decoded = decode_json<Journey>(empty_list);
+  ASSERT_TRUE(decoded.has_value()) << decoded.error().message;
+  EXPECT_TRUE(decoded->product_notifications.empty());
+}
+
+TEST(JsonDecodeTest, RejectsRepeatedKeysAndSkipsUnknownOnes) {
+  EXPECT_EQ(error_of<TransportType>(
+                R"({"id": 3, "id": 4, "transportTypeFamily": 1, "iconCssClass": ""})"),
+            (JsonError{"duplicate field `id`", 1, 11}));
+  // Keys compare by their unescaped text.
+  EXPECT_EQ(error_of<AvailableSeatResult>(R"({"additionalSeats": [], "additional\u0053eats": []})"),
+            (JsonError{"duplicate field `additionalSeats`", 1, 25}));
+  const auto escaped = decode_json<AvailableSeatResult>(R"({"additional\u0053eats": []})");
+  EXPECT_TRUE(escaped.has_value());
+
+  const auto skipped = decode_json<TransportType>(
+      R"({"id": 3, "extra": {"a": [1, [2.5, {"b": null}]], "c": [], "d": 18446744073709551616},
+          "id2": 9, "transportTypeFamily": 1, "iconCssClass": "", "extra": "again"})");
+  ASSERT_TRUE(skipped.has_value()) << skipped.error().message;
+  EXPECT_EQ(*skipped, (TransportType{3, 1, ""}));
+}
+
+TEST(JsonDecodeTest, TakesWholeNumbersInRangeForU32AndU8) {
+  const std::string prefix =
+      R"({"searchId": 1, "journeyId": 2, "ticketClass": 3, "availableSeats": )";
+  const std::string suffix = R"(, "price": 0, "stretchIds": []})";
+  const struct {
+    std::string value;
+    std::uint32_t expected;
+  } accepted[] = {{"4294967295", 4294967295u}, {"0", 0}, {"12", 12}, {"-0", 0}};
+  for (const auto& c : accepted) {
+    const auto seats = decode_json<AvailableSeats>(prefix + c.value + suffix);
+    ASSERT_TRUE(seats.has_value()) << c.value << ": " << seats.error().message;
+    EXPECT_EQ(seats->available_seats, c.expected);
+  }
+  const struct {
+    std::string value;
+    std::string message;
+  } rejected[] = {
+      {"12.0", "invalid type: floating point `12.0`, expected u32"},
+      {"1e1", "invalid type: floating point `1e1`, expected u32"},
+      {"-1", "invalid value: integer `-1`, expected u32"},
+      {"4294967296", "invalid value: integer `4294967296`, expected u32"},
+      {"18446744073709551616", "invalid value: integer `18446744073709551616`, expected u32"},
+      {"\"12\"", "invalid type: a string, expected u32"},
+      {"null", "invalid type: null, expected u32"},
+      {"true", "invalid type: a boolean, expected u32"},
+      {"[12]", "invalid type: an array, expected u32"},
+      {"012", "invalid number `012`"},
+  };
+  for (const auto& c : rejected) {
+    EXPECT_EQ(error_of<AvailableSeats>(prefix + c.value + suffix),
+              (JsonError{c.message, 1, prefix.size() + 1}))
+        << c.value;
+  }
+
+  const auto block = decode_json<JourneySearchResult>(
+      R"({"direction": 255, "journeys": [], "canSearchEarlier": true, "canSearchLater": false, "searchType": 0})");
+  ASSERT_TRUE(block.has_value());
+  EXPECT_EQ(block->direction, 255);
+  EXPECT_EQ(
+      error_of<JourneySearchResult>(
+          R"({"direction": 256, "journeys": [], "canSearchEarlier": true, "canSearchLater": false, "searchType": 0})"),
+      (JsonError{"invalid value: integer `256`, expected u8", 1, 15}));
+}
+
+TEST(JsonDecodeTest, KeepsNumbersInTheFormTheyWereWrittenIn) {
+  constexpr std::size_t kUnsigned = 0;
+  constexpr std::size_t kSigned = 1;
+  constexpr std::size_t kDouble = 2;
+  const struct {
+    std::string text;
+    std::size_t form;
+    std::string rendering;
+  } accepted[] = {
+      {"129", kUnsigned, "Number(129)"},
+      {"129.0", kDouble, "Number(129.0)"},
+      {"99.5", kDouble, "Number(99.5)"},
+      {"-3", kSigned, "Number(-3)"},
+      {"-0", kUnsigned, "Number(0)"},
+      {"1e16", kDouble, "Number(1e16)"},
+      {"1.5e-5", kDouble, "Number(1.5e-5)"},
+      {"0.0001", kDouble, "Number(0.0001)"},
+      {"1E2", kDouble, "Number(100.0)"},
+      {"18446744073709551615", kUnsigned, "Number(18446744073709551615)"},
+      {"-9223372036854775808", kSigned, "Number(-9223372036854775808)"},
+      // Whole numbers too large for 64 bits, which simdjson refuses to read.
+      {"18446744073709551616", kDouble, "Number(1.8446744073709552e19)"},
+      {"-9223372036854775809", kDouble, "Number(-9.223372036854776e18)"},
+  };
+  for (const auto& c : accepted) {
+    const auto seats = decode_json<AvailableSeats>(
+        R"({"searchId": 1, "journeyId": 2, "ticketClass": 3, "availableSeats": 4, "price": )" +
+        c.text + R"(, "stretchIds": []})");
+    ASSERT_TRUE(seats.has_value()) << c.text << ": " << seats.error().message;
+    EXPECT_EQ(seats->price.value.index(), c.form) << c.text;
+    EXPECT_EQ(debug_string(seats->price), c.rendering) << c.text;
+  }
+  const struct {
+    std::string text;
+    std::string message;
+  } rejected[] = {
+      {"1e400", "number out of range `1e400`"},
+      {"-1e400", "number out of range `-1e400`"},
+      {"1.", "invalid number `1.`"},
+      {"-", "invalid number `-`"},
+      {"\"129\"", "invalid type: a string, expected a number"},
+      {"null", "invalid type: null, expected a number"},
+  };
+  for (const auto& c : rejected) {
+    EXPECT_EQ(error_of<AvailableSeats>(R"([1, 2, 3, 4, )" + c.text + ", []]"),
+              (JsonError{c.message, 1, 14}))
+        << c.text;
+  }
+}
+
+TEST(JsonDecodeTest, TakesARecordAsAnArrayOfItsValues) {
+  const auto transport = decode_json<TransportType>(R"([3, 1, "x"])");
+  ASSERT_TRUE(transport.has_value());
+  EXPECT_EQ(*transport, (TransportType{3, 1, "x"}));
+  EXPECT_EQ(error_of<TransportType>(R"([3, 1])"),
+            (JsonError{"invalid length 2, expected 3 values for TransportType", 1, 6}));
+  EXPECT_EQ(error_of<TransportType>(R"([3, 1, "x", 4])"),
+            (JsonError{"invalid length 4, expected 3 values for TransportType", 1, 14}));
+  EXPECT_EQ(error_of<TransportType>("[]"),
+            (JsonError{"invalid length 0, expected 3 values for TransportType", 1, 2}));
+
+  const auto seats = decode_json<AvailableSeatResult>(R"([[[4711, 17, 2, 12, 49, [1, 2]]]])");
+  ASSERT_TRUE(seats.has_value()) << seats.error().message;
+  ASSERT_EQ(seats->additional_seats.size(), 1u);
+  EXPECT_EQ(seats->additional_seats[0],
+            (AvailableSeats{4711, 17, 2, 12, Number{std::uint64_t{49}}, {1, 2}}));
+}
+
+TEST(JsonDecodeTest, RejectsNullAndWrongTypesEverywhere) {
+  const struct {
+    std::string text;
+    JsonError error;
+  } cases[] = {
+      {R"({"additionalSeats": null})", {"invalid type: null, expected an array", 1, 21}},
+      {R"({"additionalSeats": [null]})",
+       {"invalid type: null, expected AvailableSeats as an object or array", 1, 22}},
+      {R"({"additionalSeats": [[1, 2, 3, 4, 5, [null]]]})",
+       {"invalid type: null, expected u32", 1, 39}},
+      {R"({"additionalSeats": {}})", {"invalid type: an object, expected an array", 1, 21}},
+      {"null", {"invalid type: null, expected AvailableSeatResult as an object or array", 1, 1}},
+      {"5", {"invalid type: a number, expected AvailableSeatResult as an object or array", 1, 1}},
+      {R"("x")",
+       {"invalid type: a string, expected AvailableSeatResult as an object or array", 1, 1}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(error_of<AvailableSeatResult>(c.text), c.error) << c.text;
+  }
+  EXPECT_EQ(error_of<TransportType>(R"({"id": 3, "transportTypeFamily": 1, "iconCssClass": null})"),
+            (JsonError{"invalid type: null, expected a string", 1, 53}));
+  EXPECT_EQ(error_of<ProductNotification>(
+                R"({"heading": "", "body": "", "location": 1, "productCodes": ["a", 5]})"),
+            (JsonError{"invalid type: a number, expected a string", 1, 66}));
+  EXPECT_EQ(error_of<std::vector<JourneySearchResult>>("{}"),
+            (JsonError{"invalid type: an object, expected an array", 1, 1}));
+  EXPECT_EQ(error_of<std::vector<JourneySearchResult>>(R"([[null, [], true, false, 1]])"),
+            (JsonError{"invalid type: null, expected u8", 1, 3}));
+  EXPECT_EQ(error_of<std::vector<JourneySearchResult>>(R"([[1, [], "true", false, 1]])"),
+            (JsonError{"invalid type: a string, expected a boolean", 1, 10}));
+}
+
+TEST(JsonDecodeTest, AllowsOnlyWhiteSpaceAfterTheValue) {
+  EXPECT_TRUE(decode_json<AvailableSeatResult>("{\"additionalSeats\": []} \n\t\r ").has_value());
+  EXPECT_TRUE(decode_journey_search(" [] ").has_value());
+  const struct {
+    std::string text;
+    JsonError error;
+  } cases[] = {
+      {R"({"additionalSeats": []}})", {"trailing characters", 1, 24}},
+      {"{\"additionalSeats\": []}\n x", {"trailing characters", 2, 2}},
+      {R"({"additionalSeats": []}{})", {"trailing characters", 1, 24}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(error_of<AvailableSeatResult>(c.text), c.error) << c.text;
+  }
+  EXPECT_EQ(error_of<std::vector<JourneySearchResult>>("[]]"),
+            (JsonError{"trailing characters", 1, 3}));
+  EXPECT_EQ(error_of<std::vector<JourneySearchResult>>("[] []"),
+            (JsonError{"trailing characters", 1, 4}));
+}
+
+TEST(JsonDecodeTest, ChecksSkippedValuesAsStrictlyAsReadOnes) {
+  const std::string prefix = R"({"additionalSeats": [], "junk": )";
+  const std::size_t at = prefix.size() + 1;
+  const struct {
+    std::string value;
+    JsonError error;
+  } rejected[] = {
+      {"tru", {"invalid literal `tru`", 1, at}},
+      {"nul", {"invalid literal `nul`", 1, at}},
+      {"[fals]", {"invalid literal `fals`", 1, at + 1}},
+      {R"("a\x")", {"invalid string escape", 1, at}},
+      {R"({"\x": 1})", {"invalid string escape", 1, at + 1}},
+      {"012", {"invalid number `012`", 1, at}},
+      {"1e400", {"number out of range `1e400`", 1, at}},
+      {"[1, 2,]", {"expected a value", 1, at + 6}},
+      {"[1 2]", {"expected `,` or `]`", 1, at + 3}},
+      {R"({"a" 1})", {"malformed object", 1, at + 5}},
+  };
+  for (const auto& c : rejected) {
+    EXPECT_EQ(error_of<AvailableSeatResult>(prefix + c.value + "}"), c.error) << c.value;
+  }
+  const auto accepted = decode_json<AvailableSeatResult>(
+      prefix +
+      R"({"deep": [[{"x": [null, true, false, "s\n\u00e9", -1.5e3, 18446744073709551616]}]]}})");
+  EXPECT_TRUE(accepted.has_value()) << accepted.error().message;
+}
+
+TEST(JsonDecodeTest, FailsCleanlyOnDeepNesting) {
+  constexpr std::size_t kLevels = 100'000;
+  const std::string arrays = std::string(kLevels, '[') + std::string(kLevels, ']');
+  EXPECT_EQ(
+      error_of<AvailableSeatResult>(R"({"additionalSeats": [], "junk": )" + arrays + "}").message,
+      "recursion limit exceeded");
+  // A record's first value can not be an array: this fails early, and cleanly.
+  EXPECT_EQ(error_of<std::vector<JourneySearchResult>>(arrays).message,
+            "invalid type: an array, expected u8");
+  EXPECT_EQ(error_of<std::vector<JourneySearchResult>>(std::string(kLevels, '[')),
+            (JsonError{"unclosed array or object", 1, kLevels + 1}));
+  std::string objects;
+  for (std::size_t i = 0; i < kLevels; ++i) objects += R"({"a":)";
+  objects += "1" + std::string(kLevels, '}');
+  EXPECT_EQ(error_of<AvailableSeatResult>(objects).message, "recursion limit exceeded");
+}
+
+TEST(JsonDecodeTest, PlacesFaultsByLineAndColumn) {
+  EXPECT_EQ(error_of<AvailableSeatResult>(R"({
+  "additionalSeats": [
+    {"searchId": "4711", "journeyId": 17, "ticketClass": 2, "availableSeats": 12, "price": 49, "stretchIds": []}
+  ]
+})"),
+            (JsonError{"invalid type: a string, expected u32", 3, 18}));
+  const struct {
+    std::string text;
+    JsonError error;
+  } cases[] = {
+      {"", {"no JSON value", 1, 1}},
+      {"  \n ", {"no JSON value", 2, 2}},
+      {"{\"additionalSeats\": [\n\"abc]}", {"unclosed string", 2, 1}},
+      {"{\"additionalSeats\": [], \"x\": \"a\tb\"}", {"control character in string", 1, 32}},
+      {"{\"additionalSeats\": [], \"x\": \"\xff\"}", {"invalid UTF-8", 1, 31}},
+      {R"({"additionalSeats": [1, 2)", {"unclosed array or object", 1, 26}},
+      {R"({"additionalSeats": [}])", {"unexpected `}`", 1, 22}},
+      {R"({"additionalSeats" []})", {"malformed object", 1, 20}},
+      {"hello", {"expected a value", 1, 1}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(error_of<AvailableSeatResult>(c.text), c.error) << c.text;
+  }
+}
+
+TEST(JsonDecodeTest, ReadsDateTimesWithTheirOffset) {
+  const struct {
+    std::string text;
+    std::string rendering;
+  } accepted[] = {
+      {"2020-07-10T13:00:00+02:00", "2020-07-10T13:00:00+02:00"},
+      {"2020-07-10 13:00:00+0200", "2020-07-10T13:00:00+02:00"},
+      {"2020-07-10T11:00:00Z", "2020-07-10T11:00:00+00:00"},
+  };
+  for (const auto& c : accepted) {
+    const auto journey = decode_json<Journey>(kolvo_test::journey_json(17, 4711, c.text));
+    ASSERT_TRUE(journey.has_value()) << c.text << ": " << journey.error().message;
+    EXPECT_EQ(debug_string(journey->departure_date), c.rendering);
+  }
+  const std::string text = kolvo_test::journey_json(17, 4711, "2020-07-10T13:00:00");
+  // The stretch's departure comes first in the text.
+  const std::size_t value_at = text.find("\"2020-07-10T13:00:00\"");
+  const std::string before = text.substr(0, value_at);
+  EXPECT_EQ(error_of<Journey>(text),
+            (JsonError{"invalid date-time `2020-07-10T13:00:00`", line_count(before),
+                       value_at - before.rfind('\n')}));
+  EXPECT_EQ(error_of<JourneyStretch>(
+                R"([1, "", [3, 1, ""], "", 20200710, "", "2020-07-10T13:00:00Z", 0])"),
+            (JsonError{"invalid type: a number, expected a date-time string", 1, 25}));
+}
+
+TEST(JsonDecodeTest, DecodesSearchAnswers) {
+  const auto empty = decode_journey_search("[]");
+  ASSERT_TRUE(empty.has_value());
+  EXPECT_TRUE(empty->empty());
+
+  const auto answer = decode_journey_search(kolvo_test::search_answer_json(
+      {kolvo_test::journey_json(1, 10), kolvo_test::journey_json(2, 20)}));
+  ASSERT_TRUE(answer.has_value()) << answer.error().message;
+  ASSERT_EQ(answer->size(), 1u);
+  const JourneySearchResult& block = answer->front();
+  EXPECT_EQ(block.direction, 1);
+  EXPECT_TRUE(block.can_search_earlier);
+  EXPECT_FALSE(block.can_search_later);
+  EXPECT_EQ(block.search_type, 1);
+  ASSERT_EQ(block.journeys.size(), 2u);
+  EXPECT_EQ(block.journeys[1].id, 2u);
+  EXPECT_EQ(block.journeys[1].search_id, 20u);
+
+  const auto seats = decode_available_seat_result(kolvo_test::seat_answer_json(
+      {kolvo_test::available_seats_json(2, 12), kolvo_test::available_seats_json(1, 3)}));
+  ASSERT_TRUE(seats.has_value()) << seats.error().message;
+  ASSERT_EQ(seats->additional_seats.size(), 2u);
+  EXPECT_EQ(seats->additional_seats[0],
+            (AvailableSeats{4711, 17, 2, 12, Number{std::uint64_t{49}}, {1}}));
+  EXPECT_EQ(seats->additional_seats[1].available_seats, 3u);
+}
+
+}  // namespace
+}  // namespace kolvo

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include <httplib.h>
+
+#include "standin/server.h"
+
+namespace standin {
+
+// The route added last among those matching the request's method, path and,
+// where the route asks for one, raw query.
+std::optional<Route> find_route(const std::vector<Route>& routes, const RecordedRequest& request);
+
+// Status, headers and body of a route's answer; a body is sent with its full
+// Content-Length, then cut short where the route closes the connection.
+void answer(const Route& route, httplib::Response& response);
+
+// Runs after the server library added its own headers: takes back the
+// Content-Type it would otherwise give a route that has none.
+void finish_headers(httplib::Response& response);
+
+}  // namespace standin

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vendra_shell {
+
+// Where command lines come from. The one seam between the shell and the
+// terminal: a line editor replaces the plain stream reader, nothing else.
+class LineSource {
+ public:
+  virtual ~LineSource() = default;
+  // Shows the prompt, then reads one line without its line feed; nothing at
+  // the end of input (or when input can no longer be read).
+  virtual std::optional<std::string> read_line(std::string_view prompt) = 0;
+};
+
+// Plain lines from a stream; the prompt is written to `out` and flushed.
+class StreamLineSource : public LineSource {
+ public:
+  StreamLineSource(std::istream& in, std::ostream& out) : in_(in), out_(out) {}
+  std::optional<std::string> read_line(std::string_view prompt) override;
+
+ private:
+  std::istream& in_;
+  std::ostream& out_;
+};
+
+}  // namespace vendra_shell

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "vendra-shell/line_source.h"
+
+namespace vendra_shell {
+
+// Lines from an interactive terminal: editing, in-memory history for the run,
+// Tab completion of command words. Ctrl-C drops the line being typed, or,
+// while a command runs, cancels its network request; Ctrl-D on an empty line
+// ends the input. Nothing is read from or written to disk.
+class TerminalLineSource : public LineSource {
+ public:
+  // Whether standard input and output are both terminals.
+  static bool available();
+
+  TerminalLineSource();
+  ~TerminalLineSource() override;
+  TerminalLineSource(const TerminalLineSource&) = delete;
+  TerminalLineSource& operator=(const TerminalLineSource&) = delete;
+
+  std::optional<std::string> read_line(std::string_view prompt) override;
+
+  class Impl;
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
+
+// The program's standard input: a TerminalLineSource when input and output
+// are terminals, otherwise plain lines from std::cin with prompts on std::cout.
+std::unique_ptr<LineSource> console_line_source();
+
+}  // namespace vendra_shell

@@ -1,0 +1,73 @@
+#include "vendra-shell/run.h"
+
+#include <algorithm>
+#include <ostream>
+#include <string>
+
+#include "shell.h"
+#include "text.h"
+
+namespace vendra_shell {
+namespace {
+
+// Shown only while something of the search is set.
+void print_header(const Search& search, std::ostream& out) {
+  if (!search.from && !search.to && !search.time && !search.date) return;
+  out << (search.from ? search.from->name : "?") << " -> " << (search.to ? search.to->name : "?");
+  if (search.time) out << " at " << *search.time;
+  if (search.date) out << " on " << *search.date;
+  out << '\n';
+}
+
+std::string prompt(const Shell& shell) {
+  std::string text;
+  if (shell.search.trip) text += 'T';
+  if (!shell.stack.empty()) text += std::to_string(shell.stack.size());
+  text += "> ";
+  return text;
+}
+
+void dispatch(Shell& shell, const std::vector<std::string>& words) {
+  const auto table = commands();
+  const auto command = std::find_if(table.begin(), table.end(),
+                                    [&](const Command& c) { return c.word == words.front(); });
+  if (command == table.end()) {
+    shell.out << "unknown command '" << words.front() << "'\n";
+    return;
+  }
+  command->handler(shell, Words(words).subspan(1));
+}
+
+}  // namespace
+
+int run(LineSource& lines, std::ostream& out, const Settings& settings) {
+  auto planner = vendra::PlannerClient::create(
+      {.base_url = settings.planner_base_url, .extra_ca_pem = settings.extra_ca_pem});
+  if (!planner) {
+    out << "unable to start the HTTP client\n";
+    out.flush();
+    return 1;
+  }
+  Shell shell{.settings = settings, .planner = std::move(*planner), .out = out};
+
+  const auto message = shell.planner.check_connection().get();
+  out << (message ? *message : "Connected!") << '\n';
+  out.flush();
+
+  while (shell.running) {
+    print_header(shell.search, out);
+    out.flush();
+    const auto line = lines.read_line(prompt(shell));
+    if (!line) break;  // the end of input ends the program as `exit` does
+    if (!is_valid_utf8(*line)) {
+      out << "input is not valid UTF-8\n";
+      continue;
+    }
+    const auto words = split_words(*line);
+    if (!words.empty()) dispatch(shell, words);
+  }
+  out.flush();
+  return 0;
+}
+
+}  // namespace vendra_shell

@@ -1,0 +1,104 @@
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "kolvo/seat_client.h"
+#include "shell.h"
+#include "vendra-shell/match_journey.h"
+
+namespace vendra_shell {
+namespace {
+
+// Each command has a client of its own, so cookies live for one command.
+std::optional<kolvo::SeatClient> new_client(const Shell& shell) {
+  auto client = kolvo::new_seat_client(
+      {.base_url = shell.settings.booking_base_url, .extra_ca_pem = shell.settings.extra_ca_pem});
+  if (!client) return std::nullopt;
+  return std::move(*client);
+}
+
+std::string seat_lines(const std::vector<kolvo::AvailableSeats>& seats) {
+  std::string lines;
+  for (std::size_t i = 0; i < seats.size(); ++i) {
+    if (i > 0) lines += '\n';
+    lines += std::to_string(seats[i].available_seats);
+    lines += " seat(s) in class ";
+    lines += std::to_string(seats[i].ticket_class);
+  }
+  return lines;
+}
+
+void print_match_failure(Shell& shell, const ShellError& error) {
+  if (std::holds_alternative<ShellError::DateTimeParse>(error.variant)) {
+    shell.out << "unable to read the trip's departure date or time\n";
+  } else if (const auto* local = std::get_if<ShellError::Local>(&error.variant);
+             local && local->message == kNoMatchingJourney) {
+    shell.out << local->message << '\n';
+  } else {
+    shell.out << kRequestFailed;
+  }
+}
+
+}  // namespace
+
+void cmd_match(Shell& shell, Words /*args*/) {
+  if (!shell.search.trip) {
+    shell.out << "store a trip with the 'next' command before attempting a match\n";
+    return;
+  }
+  const auto client = new_client(shell);
+  if (!client) {
+    shell.out << kRequestFailed;
+    return;
+  }
+  const auto journey = match_journey(*client, vendra::Trip(*shell.search.trip));
+  if (!journey) {
+    print_match_failure(shell, journey.error());
+    return;
+  }
+  shell.out << kolvo::debug_string(*journey) << '\n';
+  const auto seats = kolvo::fetch_available_seats(*client, *journey).get();
+  if (!seats) {
+    shell.out << "seat request failed\n";
+    return;
+  }
+  shell.out << seat_lines(*seats) << '\n';
+}
+
+void cmd_kolvo(Shell& shell, Words /*args*/) {
+  const auto& search = shell.search;
+  if (!search.from) {
+    shell.out << kNoOrigin << '\n';
+    return;
+  }
+  if (!search.to) {
+    shell.out << kNoDestination << '\n';
+    return;
+  }
+  const auto client = new_client(shell);
+  if (!client) {
+    shell.out << kRequestFailed;
+    return;
+  }
+  kolvo::JourneyCriteria criteria(*client, search.from->name, search.to->name);
+  if (search.time) criteria.with_time(*search.time);
+  if (search.date) criteria.with_date(*search.date);
+  const auto result = kolvo::search_journeys(criteria).get();
+  if (!result) {
+    shell.out << kRequestFailed;
+    return;
+  }
+  if (!*result || (*result)->journeys.empty()) {
+    shell.out << "no journeys found\n";
+    return;
+  }
+  const auto& journey = (*result)->journeys.front();
+  const auto seats = kolvo::fetch_available_seats(*client, journey).get();
+  if (!seats) {
+    shell.out << "seat request failed\n";
+    return;
+  }
+  shell.out << kolvo::debug_string(journey) << '\n' << kolvo::debug_string(*seats) << '\n';
+}
+
+}  // namespace vendra_shell

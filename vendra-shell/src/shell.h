@@ -1,0 +1,61 @@
+#pragma once
+
+#include <ostream>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "vendra-shell/search.h"
+#include "vendra-shell/settings.h"
+#include "vendra/planner_client.h"
+
+namespace vendra_shell {
+
+// Everything one run of the shell holds, from start-up to `exit`.
+struct Shell {
+  const Settings& settings;
+  vendra::PlannerClient planner;
+  std::ostream& out;
+  Search search{};
+  Stack stack{};
+  bool running = true;
+};
+
+using Words = std::span<const std::string>;
+using Handler = void (*)(Shell& shell, Words args);
+
+struct Command {
+  std::string_view word;
+  Handler handler;
+};
+
+// The command table, in the order of the help text's world: every word the
+// shell answers to.
+std::span<const Command> commands();
+
+// Handlers, grouped by the file that holds them.
+void cmd_from(Shell& shell, Words args);
+void cmd_to(Shell& shell, Words args);
+void cmd_loc(Shell& shell, Words args);
+void cmd_time(Shell& shell, Words args);
+void cmd_date(Shell& shell, Words args);
+void cmd_status(Shell& shell, Words args);
+void cmd_drop(Shell& shell, Words args);
+void cmd_push(Shell& shell, Words args);
+void cmd_pop(Shell& shell, Words args);
+void cmd_all(Shell& shell, Words args);
+void cmd_next(Shell& shell, Words args);
+void cmd_nexts(Shell& shell, Words args);
+void cmd_details(Shell& shell, Words args);
+void cmd_match(Shell& shell, Words args);
+void cmd_kolvo(Shell& shell, Words args);
+
+// Fixed lines shared by several commands.
+inline constexpr std::string_view kRequestFailed = "request failed. try again.\n";
+inline constexpr std::string_view kNoOrigin =
+    "specify an origin with the 'from' command before making a search";
+inline constexpr std::string_view kNoDestination =
+    "specify an destination with the 'to' command before making a search";
+
+}  // namespace vendra_shell

@@ -1,0 +1,184 @@
+#include "element_reader.h"
+
+#include <expat.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace vendra {
+namespace {
+
+std::string_view local_name(std::string_view name) {
+  const auto colon = name.find(':');
+  return colon == std::string_view::npos ? name : name.substr(colon + 1);
+}
+
+// The first entity reference in a raw start tag that is neither predefined
+// nor a character reference. A tag holds references only in attribute values.
+std::optional<std::string_view> undefined_reference(std::string_view tag) {
+  for (auto amp = tag.find('&'); amp != std::string_view::npos; amp = tag.find('&', amp + 1)) {
+    const std::string_view rest = tag.substr(amp + 1);
+    if (rest.starts_with('#')) continue;
+    const std::string_view name = rest.substr(0, rest.find(';'));
+    if (name != "lt" && name != "gt" && name != "amp" && name != "apos" && name != "quot") {
+      return name;
+    }
+  }
+  return std::nullopt;
+}
+
+// Feeds expat's events to the stack of element readers.
+class Pump {
+ public:
+  explicit Pump(std::unique_ptr<ElementReader> root)
+      // The text is UTF-8 already, whatever the XML declaration claims.
+      : parser_(XML_ParserCreate("UTF-8")), root_(std::move(root)) {}
+  ~Pump() {
+    if (parser_ != nullptr) XML_ParserFree(parser_);
+  }
+  Pump(const Pump&) = delete;
+  Pump& operator=(const Pump&) = delete;
+
+  Step run(std::string_view text) {
+    text_ = text;
+    if (parser_ == nullptr) return step_failed("XML parser could not be created");
+    XML_SetUserData(parser_, this);
+    XML_SetElementHandler(parser_, &Pump::on_start, &Pump::on_end);
+    XML_SetCharacterDataHandler(parser_, &Pump::on_text);
+    XML_SetEntityDeclHandler(parser_, &Pump::on_entity_decl);
+    XML_SetSkippedEntityHandler(parser_, &Pump::on_skipped_entity);
+
+    // XML_Parse takes an int length, so a huge text goes in pieces.
+    constexpr std::size_t kMaxPiece = std::size_t{1} << 30;
+    XML_Status status = XML_STATUS_OK;
+    std::size_t offset = 0;
+    do {
+      const std::size_t piece = std::min(text.size() - offset, kMaxPiece);
+      const bool last = offset + piece == text.size();
+      status = XML_Parse(parser_, text.data() + offset, static_cast<int>(piece), last);
+      offset += piece;
+    } while (status == XML_STATUS_OK && offset < text.size());
+
+    if (error_) return base::fail(std::move(*error_));
+    if (root_done_) return base::Ok{};
+    if (status != XML_STATUS_OK) {
+      return step_failed("XML error at line " + std::to_string(XML_GetCurrentLineNumber(parser_)) +
+                         ", column " + std::to_string(XML_GetCurrentColumnNumber(parser_) + 1) +
+                         ": " + XML_ErrorString(XML_GetErrorCode(parser_)));
+    }
+    return step_failed("no element found");
+  }
+
+ private:
+  static Pump& self(void* data) { return *static_cast<Pump*>(data); }
+
+  static void XMLCALL on_start(void* data, const XML_Char* name, const XML_Char** attributes) {
+    self(data).start(name, attributes);
+  }
+  static void XMLCALL on_end(void* data, const XML_Char* /*name*/) { self(data).end(); }
+  static void XMLCALL on_text(void* data, const XML_Char* text, int length) {
+    self(data).text(std::string_view(text, static_cast<std::size_t>(length)));
+  }
+  // Only the predefined entities and character references are read; refusing
+  // every declaration also rules out expansion bombs.
+  static void XMLCALL on_entity_decl(void* data, const XML_Char* name, int /*parameter*/,
+                                     const XML_Char*, int, const XML_Char*, const XML_Char*,
+                                     const XML_Char*, const XML_Char*) {
+    self(data).fail(std::string("entity declaration `") + name + "` refused");
+  }
+  // With an external DTD, expat skips a reference it cannot resolve instead of
+  // failing: in text it reports it here, in attribute values not at all (see
+  // undefined_reference). Either way a value would silently lose text.
+  static void XMLCALL on_skipped_entity(void* data, const XML_Char* name, int /*parameter*/) {
+    self(data).fail(std::string("undefined entity `") + name + "`");
+  }
+
+  // The bytes of the event being reported, as they stand in the text.
+  std::string_view raw_event() const {
+    const auto index = XML_GetCurrentByteIndex(parser_);
+    const auto count = XML_GetCurrentByteCount(parser_);
+    if (index < 0 || count <= 0 || static_cast<std::size_t>(index) > text_.size()) return {};
+    return text_.substr(static_cast<std::size_t>(index), static_cast<std::size_t>(count));
+  }
+
+  bool halted() const { return error_.has_value() || root_done_; }
+
+  void fail(std::string message) {
+    if (halted()) return;
+    error_ = XmlError{std::move(message)};
+    XML_StopParser(parser_, XML_FALSE);
+  }
+
+  void start(std::string_view name, const XML_Char** attributes) {
+    if (halted()) return;
+    if (const auto reference = undefined_reference(raw_event())) {
+      return fail("undefined entity `" + std::string(*reference) + "`");
+    }
+    if (skip_depth_ > 0) {
+      ++skip_depth_;
+      return;
+    }
+    std::unique_ptr<ElementReader> reader;
+    if (stack_.empty()) {
+      reader = std::move(root_);
+    } else {
+      auto child = stack_.back()->child(local_name(name));
+      if (!child) return fail(std::move(child.error().message));
+      reader = std::move(*child);
+      if (!reader) {
+        skip_depth_ = 1;
+        return;
+      }
+    }
+    // Attributes defaulted by a DTD are not part of what the planner wrote.
+    const int specified = XML_GetSpecifiedAttributeCount(parser_);
+    for (int i = 0; i + 1 < specified; i += 2) {
+      auto step = reader->attribute(attributes[i], attributes[i + 1]);
+      if (!step) return fail(std::move(step.error().message));
+    }
+    stack_.push_back(std::move(reader));
+  }
+
+  void end() {
+    if (halted()) return;
+    if (skip_depth_ > 0) {
+      --skip_depth_;
+      return;
+    }
+    const auto reader = std::move(stack_.back());
+    stack_.pop_back();
+    auto step = reader->end();
+    if (!step) return fail(std::move(step.error().message));
+    if (stack_.empty()) {
+      // Whatever follows the root element is not read.
+      root_done_ = true;
+      XML_StopParser(parser_, XML_FALSE);
+    }
+  }
+
+  void text(std::string_view piece) {
+    if (halted() || skip_depth_ > 0 || stack_.empty()) return;
+    stack_.back()->text(piece);
+  }
+
+  XML_Parser parser_;
+  std::string_view text_;
+  std::unique_ptr<ElementReader> root_;
+  std::vector<std::unique_ptr<ElementReader>> stack_;
+  std::size_t skip_depth_ = 0;
+  bool root_done_ = false;
+  std::optional<XmlError> error_;
+};
+
+}  // namespace
+
+Step read_document(std::string_view text, std::unique_ptr<ElementReader> root) {
+  Pump pump(std::move(root));
+  return pump.run(text);
+}
+
+}  // namespace vendra

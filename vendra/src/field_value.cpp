@@ -1,0 +1,95 @@
+#include "field_value.h"
+
+#include <charconv>
+#include <optional>
+#include <system_error>
+#include <type_traits>
+
+namespace vendra {
+namespace {
+
+template <class Integer>
+Step read_integer(std::string_view field, std::string_view text, std::string_view width,
+                  Integer& out) {
+  const auto invalid = [&] {
+    return step_failed("invalid integer `" + std::string(text) + "` for field `" +
+                       std::string(field) + "`");
+  };
+  // An optional sign, then digits and nothing else. from_chars takes "-" for
+  // signed types only and never "+", so "+" is stripped here.
+  const char* first = text.data();
+  const char* const last = first + text.size();
+  const bool plus = first != last && *first == '+';
+  if (plus) ++first;
+  const char* digits = first;
+  if (std::is_signed_v<Integer> && !plus && digits != last && *digits == '-') ++digits;
+  if (digits == last || *digits < '0' || *digits > '9') return invalid();
+
+  Integer value{};
+  const auto [end, error] = std::from_chars(first, last, value, 10);
+  if (end != last) return invalid();
+  if (error == std::errc::result_out_of_range) {
+    return step_failed("integer `" + std::string(text) + "` out of range for field `" +
+                       std::string(field) + "` (" + std::string(width) + ")");
+  }
+  if (error != std::errc()) return invalid();
+  out = value;
+  return base::Ok{};
+}
+
+template <class Code, std::size_t N>
+Step read_code(std::string_view field, std::string_view text, std::optional<Code> code,
+               const Code (&all)[N], Code& out) {
+  if (code) {
+    out = *code;
+    return base::Ok{};
+  }
+  std::string message = "unknown code `" + std::string(text) + "` for field `" +
+                        std::string(field) + "`, expected one of ";
+  for (std::size_t i = 0; i < N; ++i) {
+    if (i > 0) message += ", ";
+    message += vendra::code(all[i]);
+  }
+  return step_failed(std::move(message));
+}
+
+bool is_xml_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+}  // namespace
+
+std::string_view trim_xml_space(std::string_view text) {
+  while (!text.empty() && is_xml_space(text.front())) text.remove_prefix(1);
+  while (!text.empty() && is_xml_space(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+Step read_field_value(std::string_view, std::string_view text, std::string& out) {
+  out.assign(text);
+  return base::Ok{};
+}
+
+Step read_field_value(std::string_view field, std::string_view text, std::int32_t& out) {
+  return read_integer(field, text, "signed 32-bit", out);
+}
+
+Step read_field_value(std::string_view field, std::string_view text, std::int64_t& out) {
+  return read_integer(field, text, "signed 64-bit", out);
+}
+
+Step read_field_value(std::string_view field, std::string_view text, std::uint16_t& out) {
+  return read_integer(field, text, "unsigned 16-bit", out);
+}
+
+Step read_field_value(std::string_view field, std::string_view text, LegType& out) {
+  using enum LegType;
+  static constexpr LegType kAll[] = {IC, LYN, REG, S,   TOG,  BUS,  EXB, NB,
+                                     TB, F,   M,   LET, WALK, BIKE, CAR};
+  return read_code(field, text, leg_type_from_code(text), kAll, out);
+}
+
+Step read_field_value(std::string_view field, std::string_view text, LocationType& out) {
+  static constexpr LocationType kAll[] = {LocationType::ST, LocationType::ADR, LocationType::POI};
+  return read_code(field, text, location_type_from_code(text), kAll, out);
+}
+
+}  // namespace vendra

@@ -1,0 +1,96 @@
+#include "vendra/planner_client.h"
+
+#include <string_view>
+#include <utility>
+#include <variant>
+
+#include "base/answer_text.h"
+#include "location_decode.h"
+
+namespace vendra {
+namespace {
+
+template <class T>
+using Outcome = base::Result<T, PlannerError>;
+
+// The answer's text decoded by `decoder`, whatever the answer's status.
+template <class T, class Decoder>
+Outcome<T> decode_answer(base::HttpResult answer, Decoder decoder) {
+  if (!answer) return base::fail(PlannerError{PlannerError::Http{std::move(answer.error())}});
+  const std::string text = base::answer_text(answer->body, answer->content_type);
+  auto decoded = decoder(text);
+  if (!decoded) {
+    return base::fail(PlannerError{PlannerError::XMLDeserialize{std::move(decoded.error())}});
+  }
+  return std::move(*decoded);
+}
+
+std::optional<StopLocation> first_stop(const LocationList& locations) {
+  for (const auto& location : locations) {
+    if (const auto* stop = std::get_if<StopLocation>(&location)) return *stop;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+base::Result<PlannerClient, base::HttpError> PlannerClient::create(PlannerConfig config) {
+  auto http = base::HttpClient::create({.extra_ca_pem = config.extra_ca_pem});
+  if (!http) return base::fail(std::move(http.error()));
+  return PlannerClient(std::move(config), std::move(*http));
+}
+
+// The requests start at once on the HTTP client's worker; their answers are
+// read and decoded when the caller waits for the result.
+std::future<std::optional<std::string>> PlannerClient::check_connection() const {
+  return std::async(std::launch::deferred,
+                    [answer = http_.get(config_.base_url)]() mutable -> std::optional<std::string> {
+                      const auto result = answer.get();
+                      if (!result) return "unspecified error";
+                      if (result->status >= 200 && result->status <= 299) return std::nullopt;
+                      if (result->status >= 500 && result->status <= 599) return "server error!";
+                      return "unspecified error";
+                    });
+}
+
+std::future<base::Result<std::optional<StopLocation>, PlannerError>> PlannerClient::search_location(
+    std::string place) const {
+  auto answer = http_.get(config_.base_url + "location", {{"input", std::move(place)}});
+  return std::async(std::launch::deferred,
+                    [answer = std::move(answer)]() mutable -> Outcome<std::optional<StopLocation>> {
+                      auto locations = decode_answer<LocationList>(answer.get(),
+                                                                   &decode_locations_allowing_none);
+                      if (!locations) return base::fail(std::move(locations.error()));
+                      return first_stop(*locations);
+                    });
+}
+
+std::future<base::Result<TripList, PlannerError>> PlannerClient::search_trips(
+    TripQuery query) const {
+  base::QueryPairs pairs = {{"originId", std::to_string(query.originId)},
+                            {"destId", std::to_string(query.destId)}};
+  if (query.time) pairs.emplace_back("time", std::move(*query.time));
+  if (query.date) pairs.emplace_back("date", std::move(*query.date));
+  auto answer = http_.get(config_.base_url + "trip", std::move(pairs));
+  return std::async(std::launch::deferred, [answer = std::move(answer)]() mutable {
+    return decode_answer<TripList>(answer.get(), &decode_trip_list);
+  });
+}
+
+std::future<base::Result<JourneyDetail, PlannerError>> PlannerClient::fetch_journey_detail(
+    JourneyDetailRef ref) const {
+  // A client of its own for this one request, released with the result.
+  auto http = base::HttpClient::create({.extra_ca_pem = config_.extra_ca_pem});
+  if (!http) {
+    std::promise<Outcome<JourneyDetail>> failed;
+    failed.set_value(base::fail(PlannerError{PlannerError::Http{std::move(http.error())}}));
+    return failed.get_future();
+  }
+  auto answer = http->get(std::move(ref.ref));
+  return std::async(std::launch::deferred,
+                    [http = std::move(*http), answer = std::move(answer)]() mutable {
+                      return decode_answer<JourneyDetail>(answer.get(), &decode_journey_detail);
+                    });
+}
+
+}  // namespace vendra

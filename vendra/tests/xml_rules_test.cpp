@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "fixtures.h"
+#include "vendra/xml_decode.h"
+
+namespace vendra {
+namespace {
+
+using testing::failure_of;
+
+// The name of the single StopLocation an answer decodes to, or the failure.
+std::string stop_name(const std::string& answer) {
+  const auto locations = decode_location_list(answer);
+  if (!locations) return "failure: " + locations.error().message;
+  if (locations->size() != 1 || !std::holds_alternative<StopLocation>(locations->front())) {
+    return "not a single stop";
+  }
+  return std::get<StopLocation>(locations->front()).name;
+}
+
+TEST(XmlRules, TextIsUtf8WhateverTheDeclarationSays) {
+  for (const char* declaration : {R"(<?xml version="1.0" encoding="ISO-8859-1"?>)",
+                                  R"(<?xml version="1.0" encoding="UTF-16"?>)",
+                                  R"(<?xml version="1.0" encoding="no-such-set"?>)", ""}) {
+    EXPECT_EQ(
+        stop_name(
+            std::string(declaration) +
+            R"(<LocationList><StopLocation name="Kø Strand" x="1" y="2" id="3"/></LocationList>)"),
+        "Kø Strand")
+        << declaration;
+  }
+}
+
+TEST(XmlRules, PrologRootNameAndNamespacePrefixes) {
+  const struct {
+    const char* answer;
+    const char* expected;
+  } cases[] = {
+      {R"(<?xml version="1.0"?><!-- c --><?app data?><!DOCTYPE x SYSTEM "x.dtd">
+          <Anything><StopLocation name="a" x="1" y="2" id="3"/></Anything>)",
+       "a"},
+      // Element names are matched without their prefix, declared or not.
+      {R"(<p:LocationList xmlns:p="urn:planner"><p:StopLocation name="b" x="1" y="2" id="3"/></p:LocationList>)",
+       "b"},
+      {R"(<LocationList><q:StopLocation name="c" x="1" y="2" id="3"/></LocationList>)", "c"},
+      {R"(<LocationList><StopLocation x="1" y="2" id="3"><n:name>d</n:name></StopLocation></LocationList>)",
+       "d"},
+      // Attribute names are matched as written.
+      {R"(<LocationList><StopLocation p:name="e" x="1" y="2" id="3"/></LocationList>)",
+       "failure: missing field `name`"},
+      // Attributes defaulted by a DTD were not written by the planner.
+      {R"(<!DOCTYPE LocationList [<!ATTLIST StopLocation name CDATA "dflt">]>
+          <LocationList><StopLocation x="1" y="2" id="3"/></LocationList>)",
+       "failure: missing field `name`"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(stop_name(c.answer), c.expected) << c.answer;
+}
+
+TEST(XmlRules, UnknownAttributesAndElementsAreSkippedWithTheirContent) {
+  EXPECT_EQ(stop_name(R"(<LocationList version="2" xsi:schemaLocation="l.xsd">
+    stray text
+    <StopLocation name="a" x="1" y="2" id="3" extra="1" Name="no">
+      loose text
+      <Extra kind="1"><x>5</x><name>z</name><StopLocation name="inner"/><Deeper><id>9</id></Deeper></Extra>
+      <extra/>
+    </StopLocation>
+  </LocationList>)"),
+            "a");
+}
+
+TEST(XmlRules, TextIsTrimmedAndGatheredAcrossReferencesAndCdata) {
+  const auto trips = decode_trip_list(R"(<TripList><Trip><Leg name="L" type="IC">
+    <Origin name="a" type="ST" time="1" date="2"/><Destination name="b" type="ST" time="3" date="4"/>
+    <MessageList>
+      <Message>
+        <Header>
+	  Rail &amp; bus &#x2014; changes &lt;today&gt;  
+        </Header>
+        <Text>  <![CDATA[<b>Platform</b> ]]>4<!-- note --> &#65;nd &quot;5&apos; </Text>
+      </Message>
+      <Message><Header>   </Header><Text/></Message>
+    </MessageList>
+  </Leg></Trip></TripList>)");
+  ASSERT_TRUE(trips) << trips.error().message;
+  EXPECT_EQ(*(*trips)[0][0].MessageList,
+            (MessageList{{.Header = "Rail & bus \u2014 changes <today>",
+                          .Text = "<b>Platform</b> 4 And \"5'"},
+                         {.Header = "", .Text = ""}}));
+}
+
+TEST(XmlRules, AttributeValuesKeepTheirBlanksAndResolveReferences) {
+  EXPECT_EQ(
+      stop_name(
+          R"(<LocationList><StopLocation name=" Tom &amp; Jerry&#39;s &#x263A; " x="1" y="2" id="3"/></LocationList>)"),
+      " Tom & Jerry's \u263A ");
+}
+
+TEST(XmlRules, OnlyPredefinedEntitiesAndCharacterReferencesResolve) {
+  const struct {
+    const char* answer;
+    const char* failure;
+  } cases[] = {
+      {R"(<LocationList><StopLocation name="a&nbsp;b" x="1" y="2" id="3"/></LocationList>)",
+       "XML error at line 1, column 15: undefined entity"},
+      {R"(<!DOCTYPE LocationList [<!ENTITY stop "Quay">]>
+<LocationList><StopLocation name="&stop;" x="1" y="2" id="3"/></LocationList>)",
+       "entity declaration `stop` refused"},
+      {R"(<!DOCTYPE LocationList [<!ENTITY unused "x">]>
+<LocationList><StopLocation name="a" x="1" y="2" id="3"/></LocationList>)",
+       "entity declaration `unused` refused"},
+      {R"(<!DOCTYPE LocationList [<!ENTITY % pe "x">]>
+<LocationList><StopLocation name="a" x="1" y="2" id="3"/></LocationList>)",
+       "entity declaration `pe` refused"},
+      {R"(<!DOCTYPE LocationList [
+  <!ENTITY a "aaaaaaaaaa"><!ENTITY b "&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;"><!ENTITY c "&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;">
+]>
+<LocationList><StopLocation name="&c;" x="1" y="2" id="3"/></LocationList>)",
+       "entity declaration `a` refused"},
+      // With an external DTD the parser would skip the reference silently.
+      {R"(<!DOCTYPE LocationList SYSTEM "http://planner.invalid/l.dtd">
+<LocationList><StopLocation x="1" y="2" id="3"><name>a&nbsp;b</name></StopLocation></LocationList>)",
+       "undefined entity `nbsp`"},
+      {R"(<!DOCTYPE LocationList SYSTEM "http://planner.invalid/l.dtd">
+<LocationList><StopLocation name="a&nbsp;b" x="1" y="2" id="3"/></LocationList>)",
+       "undefined entity `nbsp`"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(failure_of(decode_location_list(c.answer)), c.failure) << c.answer;
+  }
+}
+
+TEST(XmlRules, NothingAfterTheRootElementIsRead) {
+  for (const char* trailer : {"<Second/>", "</Other>", "garbage <<< &bogus;", "<StopLocation",
+                              "\xff\xfe not even UTF-8"}) {
+    EXPECT_EQ(
+        stop_name(
+            std::string(
+                R"(<LocationList><StopLocation name="a" x="1" y="2" id="3"/></LocationList>)") +
+            trailer),
+        "a")
+        << trailer;
+  }
+  const auto empty_root = decode_trip_list("<TripList/><Trip>junk");
+  ASSERT_TRUE(empty_root) << empty_root.error().message;
+  EXPECT_TRUE(empty_root->empty());
+}
+
+TEST(XmlRules, MalformedDocumentsFail) {
+  const struct {
+    const char* answer;
+    const char* failure;
+  } cases[] = {
+      {"", "XML error at line 1, column 1: no element found"},
+      {"  \n ", "XML error at line 2, column 2: no element found"},
+      {R"(<?xml version="1.0"?><!-- only a comment -->)",
+       "XML error at line 1, column 45: no element found"},
+      {"just text", "XML error at line 1, column 1: syntax error"},
+      {"<TripList><Trip></TripList>", "XML error at line 1, column 19: mismatched tag"},
+      {"<TripList><Trip>", "XML error at line 1, column 17: no element found"},
+      {R"(<TripList><Trip><Leg name="a" name="b"/></Trip></TripList>)",
+       "XML error at line 1, column 31: duplicate attribute"},
+      {"<TripList>\n<Trip x=1/></TripList>",
+       "XML error at line 2, column 9: not well-formed (invalid token)"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(failure_of(decode_trip_list(c.answer)), c.failure) << c.answer;
+  }
+}
+
+}  // namespace
+}  // namespace vendra
