@@ -101,8 +101,9 @@ HttpError Transfer::error_for(CURLcode code) const {
   while (!detail.empty() && (detail.back() == '\n' || detail.back() == '\r')) {
     detail.remove_suffix(1);
   }
-  if (detail.empty()) return HttpError{curl_easy_strerror(code)};
-  return HttpError{std::string(detail)};
+  HttpError error{detail.empty() ? std::string(curl_easy_strerror(code)) : std::string(detail)};
+  curl_easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &error.status);
+  return error;
 }
 
 HttpResult Transfer::result(CURLcode code) {

@@ -19,9 +19,7 @@ base::Result<SeatClient, base::HttpError> new_seat_client(const SeatConfig& conf
 std::string debug_string(const SeatError& error) {
   std::string out;
   if (const auto* http = std::get_if<SeatError::Http>(&error.variant)) {
-    out += "Http(HttpError { message: ";
-    base::append_debug_text(out, http->error.message);
-    out += " })";
+    out += "Http(" + base::debug_string(http->error) + ")";
   } else {
     const auto& json = std::get<SeatError::Deserialize>(error.variant).error;
     out += "Deserialize(JsonError { message: ";

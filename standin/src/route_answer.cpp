@@ -5,6 +5,7 @@
 #include <memory>
 #include <ranges>
 #include <string>
+#include <utility>
 
 namespace standin {
 namespace {
@@ -31,12 +32,23 @@ std::size_t bytes_sent(const Route& route) {
 
 std::optional<Route> find_route(const std::vector<Route>& routes, const RecordedRequest& request) {
   for (const Route& route : std::views::reverse(routes)) {
-    if (route.method == request.method && route.path == request.path &&
+    const bool path_matches =
+        route.path_prefix ? request.path.starts_with(route.path) : route.path == request.path;
+    if (route.method == request.method && path_matches &&
         (!route.query || *route.query == request.raw_query)) {
       return route;
     }
   }
   return std::nullopt;
+}
+
+void take_responder_answer(Route& route, const RecordedRequest& request) {
+  if (!route.respond) return;
+  Answer made = route.respond(request);
+  route.status = made.status;
+  route.headers = std::move(made.headers);
+  route.body = std::move(made.body);
+  route.delay = made.delay;
 }
 
 void answer(const Route& route, httplib::Response& response) {

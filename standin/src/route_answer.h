@@ -9,9 +9,13 @@
 
 namespace standin {
 
-// The route added last among those matching the request's method, path and,
-// where the route asks for one, raw query.
+// The route added last among those matching the request's method, path (or
+// path prefix) and, where the route asks for one, raw query.
 std::optional<Route> find_route(const std::vector<Route>& routes, const RecordedRequest& request);
+
+// Puts what the route's responder, if it has one, answers to the request in
+// place of the route's scripted status, headers, body and delay.
+void take_responder_answer(Route& route, const RecordedRequest& request);
 
 // Status, headers and body of a route's answer; a body is sent with its full
 // Content-Length, then cut short where the route closes the connection.

@@ -162,12 +162,13 @@ class Server::Impl {
     {
       std::lock_guard lock(mutex_);
       route = find_route(routes_, record);
-      requests_.push_back(std::move(record));
+      requests_.push_back(record);
     }
     if (!route) {
       response.status = 404;
       return;
     }
+    take_responder_answer(*route, record);
     if (route->delay.count() > 0) {
       std::unique_lock lock(mutex_);
       stopped_.wait_for(lock, route->delay, [this] { return stopping_; });

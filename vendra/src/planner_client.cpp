@@ -46,9 +46,11 @@ std::future<std::optional<std::string>> PlannerClient::check_connection() const 
   return std::async(std::launch::deferred,
                     [answer = http_.get(config_.base_url)]() mutable -> std::optional<std::string> {
                       const auto result = answer.get();
-                      if (!result) return "unspecified error";
-                      if (result->status >= 200 && result->status <= 299) return std::nullopt;
-                      if (result->status >= 500 && result->status <= 599) return "server error!";
+                      // Only the final status counts, also when the body that
+                      // followed it could not be read.
+                      const long status = result ? result->status : result.error().status;
+                      if (status >= 200 && status <= 299) return std::nullopt;
+                      if (status >= 500 && status <= 599) return "server error!";
                       return "unspecified error";
                     });
 }

@@ -5,25 +5,19 @@
 namespace vendra {
 namespace {
 
-std::string render(std::string_view variant, std::string_view payload_type,
-                   std::string_view message) {
-  std::string out(variant);
-  out += '(';
-  out += payload_type;
-  out += " { message: ";
-  base::append_debug_text(out, message);
-  out += " })";
-  return out;
+std::string render(std::string_view variant, std::string_view payload) {
+  return std::string(variant) + "(" + std::string(payload) + ")";
 }
 
 }  // namespace
 
 std::string debug_string(const PlannerError& error) {
   if (const auto* http = std::get_if<PlannerError::Http>(&error.variant)) {
-    return render("Http", "HttpError", http->error.message);
+    return render("Http", base::debug_string(http->error));
   }
-  return render("XMLDeserialize", "XmlError",
-                std::get<PlannerError::XMLDeserialize>(error.variant).error.message);
+  std::string xml = "XmlError { message: ";
+  base::append_debug_text(xml, std::get<PlannerError::XMLDeserialize>(error.variant).error.message);
+  return render("XMLDeserialize", xml + " }");
 }
 
 }  // namespace vendra

@@ -49,6 +49,21 @@ TEST(CheckConnection, RedirectCountsByTheAnswerItLeadsTo) {
   EXPECT_EQ(client.check_connection().get(), "server error!");
 }
 
+TEST(CheckConnection, ABodyCutShortDoesNotHideTheStatus) {
+  standin::Server server;
+  const auto client = client_for(server);
+  for (const auto& [status, message] :
+       {std::pair<int, std::optional<std::string>>{200, std::nullopt}, {503, "server error!"}}) {
+    server.add_route({.path = kBasePath,
+                      .status = status,
+                      .body = "<html>a page cut in half</html>",
+                      .close = standin::Route::Close::kAfterHalfBody});
+    EXPECT_EQ(client.check_connection().get(), message) << status;
+  }
+  server.add_route({.path = kBasePath, .close = standin::Route::Close::kBeforeAnswer});
+  EXPECT_EQ(client.check_connection().get(), "unspecified error");
+}
+
 TEST(CheckConnection, NoAnswerIsAnUnspecifiedError) {
   std::string closed_origin;
   {

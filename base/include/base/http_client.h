@@ -14,8 +14,14 @@ namespace base {
 // a request cancelled with cancel_all_requests().
 struct HttpError {
   std::string message;
+  // The status of the last answer received before the failure (a body cut
+  // short, a refused redirect), 0 when none arrived.
+  long status = 0;
   bool operator==(const HttpError&) const = default;
 };
+
+// HttpError { message: "…", status: 0 }
+std::string debug_string(const HttpError& error);
 
 // The final answer after redirects.
 struct HttpResponse {

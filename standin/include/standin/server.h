@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,6 +13,17 @@
 namespace standin {
 
 using Pairs = std::vector<std::pair<std::string, std::string>>;
+
+struct RecordedRequest;
+
+// What a route's responder makes of one request.
+struct Answer {
+  int status = 200;
+  Pairs headers{};
+  std::string body{};
+  // Waited before answering; cut short when the server is destroyed.
+  std::chrono::milliseconds delay{0};
+};
 
 // A scripted answer for one method and path (and, when given, raw query).
 // Of several routes for the same request the one added last answers. The
@@ -39,6 +51,12 @@ struct Route {
     kAfterHalfBody,  // send the headers and half the body, then close
   };
   Close close = Close::kNo;
+  // Matches every path that begins with `path`, not only `path` itself.
+  bool path_prefix = false;
+  // When set, its answer stands in for status, headers, body and delay. It
+  // runs on the server's worker threads, outside the server's lock, for
+  // several requests at once.
+  std::function<Answer(const RecordedRequest&)> respond{};
 };
 
 struct Part {
