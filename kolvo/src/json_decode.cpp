@@ -3,7 +3,6 @@
 #include <simdjson.h>
 
 #include <algorithm>
-#include <array>
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
@@ -47,11 +46,16 @@ std::string_view type_name(od::json_type type) {
 
 std::string ticked(std::string_view token) { return "`" + std::string(token) + "`"; }
 
+// Counted once at run time: clang 14 cannot make a record that holds a
+// std::string in a constant expression.
 template <Record R>
-constexpr std::size_t field_count() {
-  std::size_t count = 0;
-  R record{};
-  RecordFields<R>::visit(record, [&](std::string_view, std::string_view, auto&) { ++count; });
+std::size_t field_count() {
+  static const std::size_t count = [] {
+    std::size_t fields = 0;
+    R record{};
+    RecordFields<R>::visit(record, [&](std::string_view, std::string_view, auto&) { ++fields; });
+    return fields;
+  }();
   return count;
 }
 
@@ -261,8 +265,8 @@ class Decoder {
 
   template <Record R>
   bool read_fields(od::object object, R& out, int depth) {
-    constexpr std::size_t kCount = field_count<R>();
-    std::array<bool, kCount> seen{};
+    const std::size_t fields = field_count<R>();
+    std::vector<bool> seen(fields);
     for (auto result : object) {
       od::field field;
       if (std::move(result).get(field) != simdjson::SUCCESS)
@@ -274,13 +278,13 @@ class Decoder {
       if (field.unescaped_key().get(key) != simdjson::SUCCESS) {
         return fail(key_at, "invalid string escape");
       }
-      std::size_t index = kCount;
+      std::size_t index = fields;
       std::size_t position = 0;
       RecordFields<R>::visit(out, [&](std::string_view, std::string_view json_key, auto&) {
-        if (index == kCount && json_key == key) index = position;
+        if (index == fields && json_key == key) index = position;
         ++position;
       });
-      if (index == kCount) {
+      if (index == fields) {
         if (!skip(field.value(), depth + 1)) return false;
         continue;
       }
@@ -300,7 +304,7 @@ class Decoder {
 
   template <Record R>
   bool read_values(od::array array, R& out, int depth) {
-    constexpr std::size_t kCount = field_count<R>();
+    const std::size_t fields = field_count<R>();
     std::size_t length = 0;
     for (auto result : array) {
       od::value element;
@@ -309,13 +313,13 @@ class Decoder {
       }
       // Values beyond the record's fields are still read, to give the length.
       const bool ok =
-          length < kCount ? read_field(element, out, length, depth + 1) : skip(element, depth + 1);
+          length < fields ? read_field(element, out, length, depth + 1) : skip(element, depth + 1);
       if (!ok) return false;
       ++length;
     }
-    if (length != kCount) {
+    if (length != fields) {
       return fail(closing(), "invalid length " + std::to_string(length) + ", expected " +
-                                 std::to_string(kCount) + " values for " +
+                                 std::to_string(fields) + " values for " +
                                  std::string(RecordFields<R>::kName));
     }
     return true;

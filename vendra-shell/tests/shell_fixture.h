@@ -25,7 +25,7 @@ class ShellTest : public ::testing::Test {
   vendra_shell::Settings settings() const {
     return {.planner_base_url = server_.origin() + std::string(kPlannerPath),
             .booking_base_url = server_.origin() + std::string(kBookingPath),
-            .extra_ca_pem = server_.ca_pem()};
+            .extra_ca_pem = server_.ca_pem() + more_ca_pem_};
   }
 
   // The whole output of a run fed `input`.
@@ -57,6 +57,8 @@ class ShellTest : public ::testing::Test {
   }
 
   standin::Server server_;
+  // CA certificates of further stand-in servers the shell trusts too.
+  std::string more_ca_pem_{};
 };
 
 // One leg element of a trip answer.

@@ -51,6 +51,7 @@ class Pump {
     XML_SetCharacterDataHandler(parser_, &Pump::on_text);
     XML_SetEntityDeclHandler(parser_, &Pump::on_entity_decl);
     XML_SetSkippedEntityHandler(parser_, &Pump::on_skipped_entity);
+    XML_SetStartDoctypeDeclHandler(parser_, &Pump::on_doctype);
 
     // XML_Parse takes an int length, so a huge text goes in pieces.
     constexpr std::size_t kMaxPiece = std::size_t{1} << 30;
@@ -97,6 +98,13 @@ class Pump {
     self(data).fail(std::string("undefined entity `") + name + "`");
   }
 
+  // Only a document type declaration can make expat skip an undefined
+  // reference in an attribute value; without one it fails on it itself.
+  static void XMLCALL on_doctype(void* data, const XML_Char*, const XML_Char*, const XML_Char*,
+                                 int) {
+    self(data).has_doctype_ = true;
+  }
+
   // The bytes of the event being reported, as they stand in the text.
   std::string_view raw_event() const {
     const auto index = XML_GetCurrentByteIndex(parser_);
@@ -115,8 +123,10 @@ class Pump {
 
   void start(std::string_view name, const XML_Char** attributes) {
     if (halted()) return;
-    if (const auto reference = undefined_reference(raw_event())) {
-      return fail("undefined entity `" + std::string(*reference) + "`");
+    if (has_doctype_) {
+      if (const auto reference = undefined_reference(raw_event())) {
+        return fail("undefined entity `" + std::string(*reference) + "`");
+      }
     }
     if (skip_depth_ > 0) {
       ++skip_depth_;
@@ -171,6 +181,7 @@ class Pump {
   std::vector<std::unique_ptr<ElementReader>> stack_;
   std::size_t skip_depth_ = 0;
   bool root_done_ = false;
+  bool has_doctype_ = false;
   std::optional<XmlError> error_;
 };
 

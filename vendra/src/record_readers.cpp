@@ -3,54 +3,63 @@
 namespace vendra {
 namespace {
 
-std::string quoted(std::string_view name) { return "`" + std::string(name) + "`"; }
+std::string quoted(std::string_view name) {
+  std::string text;
+  text.reserve(name.size() + 2);
+  text += '`';
+  text += name;
+  text += '`';
+  return text;
+}
 
 }  // namespace
 
 ElementReader::Child TextReader::child(std::string_view local_name) {
   return base::fail(
-      XmlError{"unexpected element " + quoted(local_name) + " in text field " + quoted(field_)});
+      XmlError{"unexpected element " + quoted(local_name) + " in text field " + quoted(rule_.name)});
 }
 
-RecordReader::Field* RecordReader::find(std::string_view name) {
-  for (auto& field : fields_) {
-    if (field.name == name) return &field;
+std::size_t RecordReader::find(std::string_view name) const {
+  for (std::size_t i = 0; i < rules_.size(); ++i) {
+    if (rules_[i].name == name) return i;
   }
-  return nullptr;
+  return rules_.size();
 }
 
 Step RecordReader::attribute(std::string_view name, std::string_view value) {
-  Field* field = find(name);
-  if (field == nullptr) return base::Ok{};
-  if (field->given) return step_failed("duplicate field " + quoted(name));
-  field->given = true;
+  const std::size_t index = find(name);
+  if (index == rules_.size()) return base::Ok{};
+  const FieldRule& rule = rules_[index];
+  if (given(index)) return step_failed("duplicate field " + quoted(name));
+  set_given(index);
   // An empty attribute leaves an optional field absent, whatever its type.
-  if (!field->required && value.empty()) return base::Ok{};
-  if (field->kind != Kind::kValue) {
+  if (!rule.required && value.empty()) return base::Ok{};
+  if (rule.kind != FieldKind::kValue) {
     return step_failed("field " + quoted(name) + " cannot be read from an attribute");
   }
-  return field->assign(value);
+  return rule.assign(rule.name, value, record_);
 }
 
 ElementReader::Child RecordReader::child(std::string_view local_name) {
   const bool continues_run = previous_child_ == local_name;
   previous_child_.assign(local_name);
-  Field* field = find(local_name);
-  if (field == nullptr) return std::unique_ptr<ElementReader>();
-  if (field->kind == Kind::kRun && continues_run) return field->make();
-  if (field->given) {
+  const std::size_t index = find(local_name);
+  if (index == rules_.size()) return std::unique_ptr<ElementReader>();
+  const FieldRule& rule = rules_[index];
+  if (rule.kind == FieldKind::kRun && continues_run) return rule.open(record_);
+  if (given(index)) {
     return base::fail(XmlError{"duplicate field " + quoted(local_name)});
   }
-  field->given = true;
-  if (field->kind == Kind::kValue) {
-    return std::unique_ptr<ElementReader>(std::make_unique<TextReader>(field->name, field->assign));
+  set_given(index);
+  if (rule.kind == FieldKind::kValue) {
+    return std::unique_ptr<ElementReader>(std::make_unique<TextReader>(rule, record_));
   }
-  return field->make();
+  return rule.open(record_);
 }
 
 Step RecordReader::end() {
-  for (const auto& field : fields_) {
-    if (field.required && !field.given) return step_failed("missing field " + quoted(field.name));
+  for (std::size_t i = 0; i < rules_.size(); ++i) {
+    if (rules_[i].required && !given(i)) return step_failed("missing field " + quoted(rules_[i].name));
   }
   return base::Ok{};
 }

@@ -1,11 +1,12 @@
 #pragma once
 
-#include <functional>
+#include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
-#include <utility>
+#include <type_traits>
 #include <vector>
 
 #include "element_reader.h"
@@ -13,19 +14,90 @@
 
 namespace vendra {
 
+// How a record's field is given: an attribute or a child element's text
+// (kValue), one child element holding a nested record (kElement), or a run
+// of same-named sibling elements, one entry each (kRun).
+enum class FieldKind : std::uint8_t { kValue, kElement, kRun };
+
+// One field of a record, as a constant rule: every record of a type shares
+// its table, so reading an element builds no per-field state. `assign` and
+// `open` take the record the reader fills.
+struct FieldRule {
+  std::string_view name;
+  bool required = false;
+  FieldKind kind = FieldKind::kValue;
+  // kValue: reads the text into the field.
+  Step (*assign)(std::string_view field, std::string_view text, void* record) = nullptr;
+  // kElement and kRun: makes room for the nested record (or the run's next
+  // entry) and returns its reader.
+  std::unique_ptr<ElementReader> (*open)(void* record) = nullptr;
+};
+
+namespace rules {
+
+template <class M>
+struct Member;
+template <class R, class T>
+struct Member<T R::*> {
+  using Record = R;
+  using Type = T;
+};
+
+template <class T>
+inline constexpr bool kIsOptional = false;
+template <class T>
+inline constexpr bool kIsOptional<std::optional<T>> = true;
+
+template <auto M>
+using RecordOf = typename Member<decltype(M)>::Record;
+template <auto M>
+using TypeOf = typename Member<decltype(M)>::Type;
+
+template <auto M>
+Step assign(std::string_view field, std::string_view text, void* record) {
+  auto& slot = static_cast<RecordOf<M>*>(record)->*M;
+  if constexpr (kIsOptional<TypeOf<M>>) {
+    return read_field_value(field, text, slot.emplace());
+  } else {
+    return read_field_value(field, text, slot);
+  }
+}
+
+}  // namespace rules
+
+// A text, integer or code field; required unless it is optional.
+template <auto M>
+constexpr FieldRule value(std::string_view name) {
+  return {name, !rules::kIsOptional<rules::TypeOf<M>>, FieldKind::kValue, &rules::assign<M>,
+          nullptr};
+}
+
+// A nested record from one child element, read by `Open` (which makes room
+// for it in the record); required unless it is optional.
+template <auto M, std::unique_ptr<ElementReader> (*Open)(void*)>
+constexpr FieldRule element(std::string_view name) {
+  return {name, !rules::kIsOptional<rules::TypeOf<M>>, FieldKind::kElement, nullptr, Open};
+}
+
+// A list from one unbroken run of same-named sibling elements, at least one
+// long; `Open` adds an entry and reads it.
+template <std::unique_ptr<ElementReader> (*Open)(void*)>
+constexpr FieldRule run(std::string_view name) {
+  return {name, true, FieldKind::kRun, nullptr, Open};
+}
+
 // Reads the text of an element that gives one field's value.
 class TextReader final : public ElementReader {
  public:
-  using Assign = std::function<Step(std::string_view)>;
-  TextReader(std::string_view field, Assign assign) : field_(field), assign_(std::move(assign)) {}
+  TextReader(const FieldRule& rule, void* record) : rule_(rule), record_(record) {}
 
   Child child(std::string_view local_name) override;
   void text(std::string_view piece) override { text_ += piece; }
-  Step end() override { return assign_(trim_xml_space(text_)); }
+  Step end() override { return rule_.assign(rule_.name, trim_xml_space(text_), record_); }
 
  private:
-  std::string_view field_;
-  Assign assign_;
+  const FieldRule& rule_;
+  void* record_;
   std::string text_;
 };
 
@@ -33,76 +105,45 @@ class TextReader final : public ElementReader {
 // each matched by name; everything else is skipped.
 class RecordReader final : public ElementReader {
  public:
-  using MakeReader = std::function<std::unique_ptr<ElementReader>()>;
-
-  // Fields holding a text, an integer or a code, from an attribute or from a
-  // child element's text. Field names must outlive the reader.
-  template <class T>
-  void required(std::string_view name, T& slot) {
-    add_value(name, true,
-              [name, &slot](std::string_view text) { return read_field_value(name, text, slot); });
-  }
-  template <class T>
-  void optional(std::string_view name, std::optional<T>& slot) {
-    add_value(name, false, [name, &slot](std::string_view text) {
-      return read_field_value(name, text, slot.emplace());
-    });
-  }
-
-  // Fields holding a nested record, from one child element.
-  void required_element(std::string_view name, MakeReader make) {
-    fields_.push_back({name, true, Kind::kElement, {}, std::move(make)});
-  }
-  void optional_element(std::string_view name, MakeReader make) {
-    fields_.push_back({name, false, Kind::kElement, {}, std::move(make)});
-  }
-  // A list field from one unbroken run of same-named sibling elements, at
-  // least one long.
-  void run(std::string_view name, MakeReader make) {
-    fields_.push_back({name, true, Kind::kRun, {}, std::move(make)});
-  }
+  // At most 32 rules; they and the record must outlive the reader.
+  RecordReader(std::span<const FieldRule> rules, void* record) : rules_(rules), record_(record) {}
 
   Step attribute(std::string_view name, std::string_view value) override;
   Child child(std::string_view local_name) override;
   Step end() override;
 
  private:
-  enum class Kind { kValue, kElement, kRun };
-  struct Field {
-    std::string_view name;
-    bool required = false;
-    Kind kind = Kind::kValue;
-    TextReader::Assign assign;  // kValue only
-    MakeReader make;            // kElement and kRun only
-    bool given = false;
-  };
+  // The index of the rule named `name`, or rules_.size().
+  std::size_t find(std::string_view name) const;
+  bool given(std::size_t index) const { return (given_ >> index) & 1u; }
+  void set_given(std::size_t index) { given_ |= std::uint32_t{1} << index; }
 
-  void add_value(std::string_view name, bool required, TextReader::Assign assign) {
-    fields_.push_back({name, required, Kind::kValue, std::move(assign), {}});
-  }
-  Field* find(std::string_view name);
-
-  std::vector<Field> fields_;
+  std::span<const FieldRule> rules_;
+  void* record_;
+  std::uint32_t given_ = 0;
   std::string previous_child_;  // local name of the last child element, for runs
 };
 
 // Reads every child element as one entry of a list and ignores attributes.
 class ListReader final : public ElementReader {
  public:
-  using MakeEntry = std::function<Child(std::string_view local_name)>;
+  // Adds an entry for a child element of that name to the list and returns
+  // its reader, or why there can be no such entry.
+  using MakeEntry = Child (*)(void* list, std::string_view local_name);
   // A non-empty `empty_error` (a literal) is the failure of a list without
   // entries.
-  explicit ListReader(MakeEntry make_entry, std::string_view empty_error = {})
-      : make_entry_(std::move(make_entry)), empty_error_(empty_error) {}
+  ListReader(MakeEntry make_entry, void* list, std::string_view empty_error = {})
+      : make_entry_(make_entry), list_(list), empty_error_(empty_error) {}
 
   Child child(std::string_view local_name) override {
     ++entries_;
-    return make_entry_(local_name);
+    return make_entry_(list_, local_name);
   }
   Step end() override;
 
  private:
   MakeEntry make_entry_;
+  void* list_;
   std::string_view empty_error_;
   std::size_t entries_ = 0;
 };

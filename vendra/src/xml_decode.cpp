@@ -31,148 +31,134 @@ Reader read(Stop& out);
 Reader read(Note& out);
 Reader read(JourneyDetail& out);
 
-template <class T>
-RecordReader::MakeReader make(T& out) {
-  return [&out] { return read(out); };
+// The reader of the nested record in member M of a record, made room for
+// first when the member is optional.
+template <auto M>
+Reader open_member(void* record) {
+  auto& slot = static_cast<rules::RecordOf<M>*>(record)->*M;
+  if constexpr (rules::kIsOptional<rules::TypeOf<M>>) {
+    return read(slot.emplace());
+  } else {
+    return read(slot);
+  }
 }
 
-template <class T>
-RecordReader::MakeReader make(std::optional<T>& out) {
-  return [&out] { return read(out.emplace()); };
+// The reader of a new last entry of the list in member M of a record.
+template <auto M>
+Reader open_entry(void* record) {
+  return read((static_cast<rules::RecordOf<M>*>(record)->*M).emplace_back());
 }
 
-template <class T>
-RecordReader::MakeReader make_entry(std::vector<T>& out) {
-  return [&out] { return read(out.emplace_back()); };
+template <auto M>
+constexpr FieldRule nested(std::string_view name) {
+  return element<M, &open_member<M>>(name);
 }
 
-Reader read(LegLocation& out) {
-  auto reader = std::make_unique<RecordReader>();
-  reader->required("name", out.name);
-  reader->required("type", out.type);
-  reader->optional("routeIdx", out.routeIdx);
-  reader->required("time", out.time);
-  reader->required("date", out.date);
-  reader->optional("track", out.track);
-  reader->optional("rtTime", out.rtTime);
-  reader->optional("rtDate", out.rtDate);
-  reader->optional("rtTrack", out.rtTrack);
-  return reader;
+template <auto M>
+constexpr FieldRule entries(std::string_view name) {
+  return run<&open_entry<M>>(name);
 }
 
-Reader read(LegNote& out) {
-  auto reader = std::make_unique<RecordReader>();
-  reader->required("text", out.text);
-  return reader;
+// Every child element of a list's element is one entry, whatever its name.
+template <class List>
+ElementReader::Child add_entry(void* list, std::string_view /*local_name*/) {
+  return read(static_cast<List*>(list)->emplace_back());
 }
 
-Reader read(JourneyDetailRef& out) {
-  auto reader = std::make_unique<RecordReader>();
-  reader->required("ref", out.ref);
-  return reader;
+ElementReader::Child add_location(void* list, std::string_view name) {
+  auto& out = *static_cast<LocationList*>(list);
+  if (name == "StopLocation") {
+    return read(std::get<StopLocation>(out.emplace_back(std::in_place_type<StopLocation>)));
+  }
+  if (name == "CoordLocation") {
+    return read(std::get<CoordLocation>(out.emplace_back(std::in_place_type<CoordLocation>)));
+  }
+  return base::fail(XmlError{"unknown location `" + std::string(name) +
+                             "`, expected StopLocation or CoordLocation"});
 }
 
-Reader read(Message& out) {
-  auto reader = std::make_unique<RecordReader>();
-  reader->required("Header", out.Header);
-  reader->required("Text", out.Text);
-  return reader;
+// Each record's fields, in declaration order: the order in which a missing
+// one is looked for.
+constexpr FieldRule kLegLocation[] = {
+    value<&LegLocation::name>("name"),       value<&LegLocation::type>("type"),
+    value<&LegLocation::routeIdx>("routeIdx"), value<&LegLocation::time>("time"),
+    value<&LegLocation::date>("date"),       value<&LegLocation::track>("track"),
+    value<&LegLocation::rtTime>("rtTime"),   value<&LegLocation::rtDate>("rtDate"),
+    value<&LegLocation::rtTrack>("rtTrack"),
+};
+constexpr FieldRule kLegNote[] = {value<&LegNote::text>("text")};
+constexpr FieldRule kJourneyDetailRef[] = {value<&JourneyDetailRef::ref>("ref")};
+constexpr FieldRule kMessage[] = {value<&Message::Header>("Header"),
+                                  value<&Message::Text>("Text")};
+constexpr FieldRule kLeg[] = {
+    value<&Leg::name>("name"),
+    value<&Leg::type>("type"),
+    nested<&Leg::Origin>("Origin"),
+    nested<&Leg::Destination>("Destination"),
+    nested<&Leg::Notes>("Notes"),
+    nested<&Leg::JourneyDetailRef>("JourneyDetailRef"),
+    nested<&Leg::MessageList>("MessageList"),
+};
+constexpr FieldRule kStopLocation[] = {
+    value<&StopLocation::name>("name"),
+    value<&StopLocation::x>("x"),
+    value<&StopLocation::y>("y"),
+    value<&StopLocation::id>("id"),
+};
+constexpr FieldRule kCoordLocation[] = {
+    value<&CoordLocation::name>("name"),
+    value<&CoordLocation::x>("x"),
+    value<&CoordLocation::y>("y"),
+    value<&CoordLocation::type>("type"),
+};
+constexpr FieldRule kStop[] = {
+    value<&Stop::name>("name"),           value<&Stop::x>("x"),
+    value<&Stop::y>("y"),                 value<&Stop::routeIdx>("routeIdx"),
+    value<&Stop::depTime>("depTime"),     value<&Stop::depDate>("depDate"),
+    value<&Stop::arrTime>("arrTime"),     value<&Stop::arrDate>("arrDate"),
+    value<&Stop::track>("track"),         value<&Stop::rtDepTime>("rtDepTime"),
+    value<&Stop::rtDepDate>("rtDepDate"), value<&Stop::rtArrTime>("rtArrTime"),
+    value<&Stop::rtArrDate>("rtArrDate"), value<&Stop::rtTrack>("rtTrack"),
+};
+constexpr FieldRule kNote[] = {
+    value<&Note::text>("text"),
+    value<&Note::routeIdxFrom>("routeIdxFrom"),
+    value<&Note::routeIdxTo>("routeIdxTo"),
+};
+constexpr FieldRule kJourneyDetail[] = {
+    entries<&JourneyDetail::Stop>("Stop"),
+    entries<&JourneyDetail::Note>("Note"),
+    nested<&JourneyDetail::MessageList>("MessageList"),
+};
+
+template <std::size_t N>
+Reader record_reader(const FieldRule (&rules)[N], void* record) {
+  static_assert(N <= 32, "a record reader keeps one bit per field");
+  return std::make_unique<RecordReader>(rules, record);
 }
 
-Reader read(MessageList& out) {
-  return std::make_unique<ListReader>(
-      [&out](std::string_view) -> ElementReader::Child { return read(out.emplace_back()); });
-}
+Reader read(LegLocation& out) { return record_reader(kLegLocation, &out); }
+Reader read(LegNote& out) { return record_reader(kLegNote, &out); }
+Reader read(JourneyDetailRef& out) { return record_reader(kJourneyDetailRef, &out); }
+Reader read(Message& out) { return record_reader(kMessage, &out); }
+Reader read(Leg& out) { return record_reader(kLeg, &out); }
+Reader read(StopLocation& out) { return record_reader(kStopLocation, &out); }
+Reader read(CoordLocation& out) { return record_reader(kCoordLocation, &out); }
+Reader read(Stop& out) { return record_reader(kStop, &out); }
+Reader read(Note& out) { return record_reader(kNote, &out); }
+Reader read(JourneyDetail& out) { return record_reader(kJourneyDetail, &out); }
 
-Reader read(Leg& out) {
-  auto reader = std::make_unique<RecordReader>();
-  reader->required("name", out.name);
-  reader->required("type", out.type);
-  reader->required_element("Origin", make(out.Origin));
-  reader->required_element("Destination", make(out.Destination));
-  reader->optional_element("Notes", make(out.Notes));
-  reader->optional_element("JourneyDetailRef", make(out.JourneyDetailRef));
-  reader->optional_element("MessageList", make(out.MessageList));
-  return reader;
-}
+Reader read(MessageList& out) { return std::make_unique<ListReader>(&add_entry<MessageList>, &out); }
 
 Reader read(Trip& out) {
-  return std::make_unique<ListReader>(
-      [&out](std::string_view) -> ElementReader::Child { return read(out.emplace_back()); },
-      "trip without legs");
+  return std::make_unique<ListReader>(&add_entry<Trip>, &out, "trip without legs");
 }
 
-Reader read(TripList& out) {
-  return std::make_unique<ListReader>(
-      [&out](std::string_view) -> ElementReader::Child { return read(out.emplace_back()); });
-}
-
-Reader read(StopLocation& out) {
-  auto reader = std::make_unique<RecordReader>();
-  reader->required("name", out.name);
-  reader->required("x", out.x);
-  reader->required("y", out.y);
-  reader->required("id", out.id);
-  return reader;
-}
-
-Reader read(CoordLocation& out) {
-  auto reader = std::make_unique<RecordReader>();
-  reader->required("name", out.name);
-  reader->required("x", out.x);
-  reader->required("y", out.y);
-  reader->required("type", out.type);
-  return reader;
-}
+Reader read(TripList& out) { return std::make_unique<ListReader>(&add_entry<TripList>, &out); }
 
 Reader read(LocationList& out, bool allow_none) {
-  auto entry = [&out](std::string_view name) -> ElementReader::Child {
-    if (name == "StopLocation") {
-      return read(std::get<StopLocation>(out.emplace_back(std::in_place_type<StopLocation>)));
-    }
-    if (name == "CoordLocation") {
-      return read(std::get<CoordLocation>(out.emplace_back(std::in_place_type<CoordLocation>)));
-    }
-    return base::fail(XmlError{"unknown location `" + std::string(name) +
-                               "`, expected StopLocation or CoordLocation"});
-  };
-  if (allow_none) return std::make_unique<ListReader>(std::move(entry));
-  return std::make_unique<ListReader>(std::move(entry), "location list without locations");
-}
-
-Reader read(Stop& out) {
-  auto reader = std::make_unique<RecordReader>();
-  reader->required("name", out.name);
-  reader->required("x", out.x);
-  reader->required("y", out.y);
-  reader->optional("routeIdx", out.routeIdx);
-  reader->optional("depTime", out.depTime);
-  reader->optional("depDate", out.depDate);
-  reader->optional("arrTime", out.arrTime);
-  reader->optional("arrDate", out.arrDate);
-  reader->optional("track", out.track);
-  reader->optional("rtDepTime", out.rtDepTime);
-  reader->optional("rtDepDate", out.rtDepDate);
-  reader->optional("rtArrTime", out.rtArrTime);
-  reader->optional("rtArrDate", out.rtArrDate);
-  reader->optional("rtTrack", out.rtTrack);
-  return reader;
-}
-
-Reader read(Note& out) {
-  auto reader = std::make_unique<RecordReader>();
-  reader->required("text", out.text);
-  reader->optional("routeIdxFrom", out.routeIdxFrom);
-  reader->optional("routeIdxTo", out.routeIdxTo);
-  return reader;
-}
-
-Reader read(JourneyDetail& out) {
-  auto reader = std::make_unique<RecordReader>();
-  reader->run("Stop", make_entry(out.Stop));
-  reader->run("Note", make_entry(out.Note));
-  reader->optional_element("MessageList", make(out.MessageList));
-  return reader;
+  if (allow_none) return std::make_unique<ListReader>(&add_location, &out);
+  return std::make_unique<ListReader>(&add_location, &out, "location list without locations");
 }
 
 // Decodes into a fresh root record; nothing of a failed answer is kept.

@@ -1,0 +1,146 @@
+// Figures 1 to 3: the answer decoders against the parsers under them, on the
+// same text.
+
+#include <benchmark/benchmark.h>
+#include <expat.h>
+#include <simdjson.h>
+
+#include <string>
+#include <string_view>
+
+#include "kolvo/json_decode.h"
+#include "sample_answers.h"
+#include "summary.h"
+#include "vendra/xml_decode.h"
+
+namespace bench {
+namespace {
+
+constexpr std::size_t kTrips = 2000;
+constexpr std::size_t kLegsPerTrip = 4;
+constexpr std::size_t kStops = 5000;
+constexpr std::size_t kNotes = 5000;
+constexpr std::size_t kJourneys = 2000;
+
+const std::string& trip_text() {
+  static const std::string text = trip_answer(kTrips, kLegsPerTrip);
+  return text;
+}
+
+const std::string& detail_text() {
+  static const std::string text = journey_detail_answer(kStops, kNotes);
+  return text;
+}
+
+const std::string& search_text() {
+  static const std::string text = journey_search_answer(kJourneys);
+  return text;
+}
+
+void XMLCALL ignore_start(void*, const XML_Char*, const XML_Char**) {}
+void XMLCALL ignore_end(void*, const XML_Char*) {}
+void XMLCALL ignore_text(void*, const XML_Char*, int) {}
+
+// The whole text through a fresh expat parser whose handlers do nothing.
+bool expat_parse(std::string_view text) {
+  XML_Parser parser = XML_ParserCreate("UTF-8");
+  if (parser == nullptr) return false;
+  XML_SetElementHandler(parser, ignore_start, ignore_end);
+  XML_SetCharacterDataHandler(parser, ignore_text);
+  const bool ok =
+      XML_Parse(parser, text.data(), static_cast<int>(text.size()), XML_TRUE) == XML_STATUS_OK;
+  XML_ParserFree(parser);
+  return ok;
+}
+
+void set_bytes(benchmark::State& state, const std::string& text) {
+  state.counters[kBytes] = static_cast<double>(text.size());
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(text.size()));
+}
+
+void trip_decode_ours(benchmark::State& state) {
+  const std::string& text = trip_text();
+  const auto check = vendra::decode_trip_list(text);
+  if (!check || check->size() != kTrips || check->front().size() != kLegsPerTrip) {
+    state.SkipWithError("the sample trip answer does not decode as expected");
+    return;
+  }
+  for (auto _ : state) {
+    auto trips = vendra::decode_trip_list(text);
+    benchmark::DoNotOptimize(trips);
+  }
+  set_bytes(state, text);
+}
+
+void trip_decode_expat(benchmark::State& state) {
+  const std::string& text = trip_text();
+  for (auto _ : state) {
+    if (!expat_parse(text)) state.SkipWithError("expat refused the sample trip answer");
+  }
+  set_bytes(state, text);
+}
+
+void detail_decode_ours(benchmark::State& state) {
+  const std::string& text = detail_text();
+  const auto check = vendra::decode_journey_detail(text);
+  if (!check || check->Stop.size() != kStops || check->Note.size() != kNotes) {
+    state.SkipWithError("the sample journey detail does not decode as expected");
+    return;
+  }
+  for (auto _ : state) {
+    auto detail = vendra::decode_journey_detail(text);
+    benchmark::DoNotOptimize(detail);
+  }
+  set_bytes(state, text);
+}
+
+void detail_decode_expat(benchmark::State& state) {
+  const std::string& text = detail_text();
+  for (auto _ : state) {
+    if (!expat_parse(text)) state.SkipWithError("expat refused the sample journey detail");
+  }
+  set_bytes(state, text);
+}
+
+void search_decode_ours(benchmark::State& state) {
+  const std::string& text = search_text();
+  const auto check = kolvo::decode_journey_search(text);
+  if (!check || check->size() != 1 || check->front().journeys.size() != kJourneys) {
+    state.SkipWithError("the sample journey search does not decode as expected");
+    return;
+  }
+  for (auto _ : state) {
+    auto blocks = kolvo::decode_journey_search(text);
+    benchmark::DoNotOptimize(blocks);
+  }
+  set_bytes(state, text);
+}
+
+// A fresh parser each time, as the decoder has: from the caller's text to a
+// document the caller owns.
+void search_decode_simdjson_dom(benchmark::State& state) {
+  const std::string& text = search_text();
+  for (auto _ : state) {
+    simdjson::dom::parser parser;
+    simdjson::dom::element root;
+    if (parser.parse(text.data(), text.size()).get(root) != simdjson::SUCCESS) {
+      state.SkipWithError("simdjson refused the sample journey search");
+      break;
+    }
+    benchmark::DoNotOptimize(root);
+  }
+  set_bytes(state, text);
+}
+
+BENCHMARK(trip_decode_ours)->Name("trip_decode/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(trip_decode_expat)->Name("trip_decode/expat")->Unit(benchmark::kMillisecond);
+BENCHMARK(detail_decode_ours)->Name("detail_decode/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(detail_decode_expat)->Name("detail_decode/expat")->Unit(benchmark::kMillisecond);
+BENCHMARK(search_decode_ours)->Name("search_decode/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(search_decode_simdjson_dom)
+    ->Name("search_decode/simdjson_dom")
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace bench

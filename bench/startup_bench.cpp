@@ -1,0 +1,157 @@
+// Figure 7: the program's start-up to its first prompt and its peak resident
+// memory, against the curl command-line tool fetching the same base URL once.
+// Both run as child processes, through a small launcher, against one stand-in
+// in this process.
+
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "standin/server.h"
+#include "summary.h"
+#include "trust_file.h"
+
+extern char** environ;
+
+namespace bench {
+namespace {
+
+constexpr std::string_view kPlannerPath = "/bin/rest.exe/";
+constexpr std::string_view kFirstPrompt = "Connected!\n> ";
+
+struct ChildRun {
+  double ready_seconds = 0;  // until the ready text arrived, else until exit
+  double exit_seconds = 0;
+  long peak_rss_kb = 0;
+  int exit_status = -1;
+  std::string output;
+};
+
+// The programs built next to this one.
+std::string sibling_path(std::string_view name) {
+  std::error_code error;
+  const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) return std::string(name);
+  return (self.parent_path() / name).string();
+}
+
+// Runs `argv` through the launcher, which times it and reads its peak memory.
+std::optional<ChildRun> run_child(const std::vector<std::string>& argv,
+                                  std::string_view ready_text) {
+  std::vector<std::string> launch = {sibling_path("vendra_bench_launch"), std::string(ready_text)};
+  launch.insert(launch.end(), argv.begin(), argv.end());
+  std::array<int, 2> pipe_fds{};
+  if (pipe2(pipe_fds.data(), O_CLOEXEC) != 0) return std::nullopt;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], 1);
+  std::vector<char*> args;
+  for (const auto& arg : launch) args.push_back(const_cast<char*>(arg.c_str()));
+  args.push_back(nullptr);
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(pipe_fds[1]);
+  std::string report;
+  std::array<char, 4096> buffer{};
+  if (spawned == 0) {
+    for (;;) {
+      const ssize_t got = read(pipe_fds[0], buffer.data(), buffer.size());
+      if (got <= 0) break;
+      report.append(buffer.data(), static_cast<std::size_t>(got));
+    }
+  }
+  close(pipe_fds[0]);
+  if (spawned != 0) return std::nullopt;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+
+  const auto line_end = report.find('\n');
+  if (line_end == std::string::npos) return std::nullopt;
+  ChildRun run;
+  if (std::sscanf(report.c_str(), "%lf %lf %ld %d", &run.ready_seconds, &run.exit_seconds,
+                  &run.peak_rss_kb, &run.exit_status) != 4) {
+    return std::nullopt;
+  }
+  run.output = report.substr(line_end + 1);
+  return run;
+}
+
+// The stand-in planner answering its base URL, and the files both clients
+// read their trust from.
+struct Planner {
+  Planner() {
+    if (!server.start_error().empty()) return;
+    server.add_route({.path = std::string(kPlannerPath)});
+    base_url = server.origin() + std::string(kPlannerPath);
+    curl_trust = write_trust_file(server.ca_pem());
+    shell_ca = write_trust_file("");
+    // The shell adds its CA to the platform's roots itself: it gets the CA only.
+    std::ofstream(shell_ca, std::ios::binary | std::ios::trunc) << server.ca_pem();
+  }
+  bool ready() const { return !base_url.empty() && !curl_trust.empty() && !shell_ca.empty(); }
+
+  standin::Server server;
+  std::string base_url;
+  std::string curl_trust;
+  std::string shell_ca;
+};
+
+Planner& planner() {
+  static Planner instance;
+  return instance;
+}
+
+void measure(benchmark::State& state, const std::vector<std::string>& argv,
+             std::string_view ready_text, std::string_view expected_output) {
+  if (!planner().ready()) {
+    state.SkipWithError("the stand-in planner could not start");
+    return;
+  }
+  double peak_rss_kb = 0;
+  double exit_seconds = 0;
+  for (auto _ : state) {
+    const auto run = run_child(argv, ready_text);
+    if (!run || run->exit_status != 0 || run->output != expected_output) {
+      state.SkipWithError(("cannot run " + argv[0] + " as expected").c_str());
+      break;
+    }
+    state.SetIterationTime(run->ready_seconds);
+    peak_rss_kb += static_cast<double>(run->peak_rss_kb);
+    exit_seconds += run->exit_seconds;
+  }
+  state.counters[kPeakRssKb] = benchmark::Counter(peak_rss_kb, benchmark::Counter::kAvgIterations);
+  state.counters["exit_ms"] =
+      benchmark::Counter(exit_seconds * 1e3, benchmark::Counter::kAvgIterations);
+  state.counters[kItems] = 1;
+}
+
+void startup_ours(benchmark::State& state) {
+  measure(state, {sibling_path("vendra_bench_startup"), planner().base_url, planner().shell_ca}, kFirstPrompt,
+          kFirstPrompt);
+}
+
+void startup_curl(benchmark::State& state) {
+  measure(state,
+          {"curl", "-q", "--silent", "--show-error", "--noproxy", "*", "--cacert",
+           planner().curl_trust, "--output", "/dev/null", planner().base_url},
+          {}, {});
+}
+
+BENCHMARK(startup_ours)->Name("startup/ours")->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(startup_curl)->Name("startup/curl")->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace bench

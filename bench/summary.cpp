@@ -1,0 +1,192 @@
+#include "summary.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <optional>
+#include <ostream>
+#include <string_view>
+
+namespace bench {
+namespace {
+
+using Run = benchmark::BenchmarkReporter::Run;
+
+// What a row compares, read from the two runs.
+enum class Metric {
+  kThroughput,   // MB/s of input: counter kBytes over the time of one iteration
+  kTimePerItem,  // time of one iteration over counter kItems
+  kCount,        // a counter, as it stands
+  kMegabytes,    // a counter in kilobytes, shown in megabytes
+};
+
+// Throughput rows are judged on ours ÷ reference, connection counts on ours.
+enum class Target { kNone, kRatioAtLeast, kOursEquals };
+
+struct Row {
+  std::string_view figure;
+  std::string_view ours;
+  std::string_view reference;
+  Metric metric;
+  std::string_view counter{};  // kCount and kMegabytes only
+  Target target = Target::kNone;
+  double target_value = 0;
+};
+
+// The figures of the issue, in its order. Each reference runs in the same
+// process, on the same bytes, interleaved with ours.
+constexpr std::array kRows = {
+    Row{"1 trip answer decode vs expat", "trip_decode/ours", "trip_decode/expat",
+        Metric::kThroughput, {}, Target::kRatioAtLeast, 0.6},
+    Row{"2 journey-detail decode vs expat", "detail_decode/ours", "detail_decode/expat",
+        Metric::kThroughput, {}, Target::kRatioAtLeast, 0.6},
+    Row{"3 journey search decode vs simdjson DOM", "search_decode/ours",
+        "search_decode/simdjson_dom", Metric::kThroughput, {}, Target::kRatioAtLeast, 0.5},
+    Row{"4a answer text, UTF-8 vs copy", "answer_text_utf8/ours", "answer_text_utf8/copy",
+        Metric::kThroughput, {}, Target::kRatioAtLeast, 0.3},
+    Row{"4b answer text, ISO-8859-1 vs copy", "answer_text_latin1/ours",
+        "answer_text_latin1/copy", Metric::kThroughput},
+    Row{"5a format_trip, 100 legs, per trip (vs copy of output)", "format_trip/ours",
+        "format_trip/copy", Metric::kTimePerItem},
+    Row{"5b journey debug rendering, per journey (vs copy of output)", "debug_journeys/ours",
+        "debug_journeys/copy", Metric::kTimePerItem},
+    Row{"6a session over TLS, per command (vs libcurl GET)", "session/ours", "session/libcurl",
+        Metric::kTimePerItem},
+    Row{"6b planner connections per session, shared client", "session/ours", "session/libcurl",
+        Metric::kCount, kPlannerConnections, Target::kOursEquals, 1},
+    Row{"6c journey-detail connections per session", "session/ours", "session/libcurl",
+        Metric::kCount, kDetailConnections},
+    Row{"7a start-up to first prompt (vs curl run)", "startup/ours", "startup/curl",
+        Metric::kTimePerItem},
+    Row{"7b peak resident memory (vs curl run)", "startup/ours", "startup/curl",
+        Metric::kMegabytes, kPeakRssKb},
+};
+
+double counter(const Run& run, std::string_view name) {
+  const auto it = run.counters.find(std::string(name));
+  return it == run.counters.end() ? 0 : it->second.value;
+}
+
+// Seconds of one iteration: the measured (or manual) time for benchmarks that
+// ask for it, the thread's CPU time for the rest.
+double seconds(const Run& run) {
+  const bool wall = run.run_name.time_type == "real_time" || run.run_name.time_type == "manual_time";
+  const double time = wall ? run.GetAdjustedRealTime() : run.GetAdjustedCPUTime();
+  return time / benchmark::GetTimeUnitMultiplier(run.time_unit);
+}
+
+double value_of(const Row& row, const Run& run) {
+  switch (row.metric) {
+    case Metric::kThroughput:
+      return counter(run, kBytes) / seconds(run) / 1e6;
+    case Metric::kTimePerItem:
+      return seconds(run) / std::max(1.0, counter(run, kItems));
+    case Metric::kCount:
+      return counter(run, row.counter);
+    case Metric::kMegabytes:
+      return counter(run, row.counter) / 1024;
+  }
+  return 0;
+}
+
+std::string format(const char* pattern, double value) {
+  std::array<char, 64> text{};
+  std::snprintf(text.data(), text.size(), pattern, value);
+  return text.data();
+}
+
+std::string shown(const Row& row, double value) {
+  switch (row.metric) {
+    case Metric::kThroughput:
+      return format("%.0f MB/s", value);
+    case Metric::kTimePerItem:
+      if (value >= 1e-3) return format("%.2f ms", value * 1e3);
+      if (value >= 1e-6) return format("%.2f us", value * 1e6);
+      return format("%.0f ns", value * 1e9);
+    case Metric::kCount:
+      return value == std::floor(value) ? format("%.0f", value) : format("%.2f", value);
+    case Metric::kMegabytes:
+      return format("%.1f MB", value);
+  }
+  return {};
+}
+
+std::string target_text(const Row& row) {
+  switch (row.target) {
+    case Target::kNone:
+      return "report";
+    case Target::kRatioAtLeast:
+      return format("ratio >= %.2f", row.target_value);
+    case Target::kOursEquals:
+      return format("ours = %.0f", row.target_value);
+  }
+  return {};
+}
+
+std::string met_text(const Row& row, double ours, double ratio) {
+  switch (row.target) {
+    case Target::kNone:
+      return "-";
+    case Target::kRatioAtLeast:
+      return ratio >= row.target_value ? "met" : "NOT met";
+    case Target::kOursEquals:
+      return ours == row.target_value ? "met" : "NOT met";
+  }
+  return {};
+}
+
+std::string cpu_model() {
+  std::ifstream cpuinfo("/proc/cpuinfo");
+  std::string line;
+  while (std::getline(cpuinfo, line)) {
+    if (line.starts_with("model name")) {
+      const auto colon = line.find(':');
+      if (colon != std::string::npos) return line.substr(line.find_first_not_of(' ', colon + 1));
+    }
+  }
+  return "unknown";
+}
+
+}  // namespace
+
+void SummaryReporter::ReportRuns(const std::vector<Run>& reports) {
+  benchmark::ConsoleReporter::ReportRuns(reports);
+  for (const Run& run : reports) {
+    if (run.error_occurred) continue;
+    const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+    const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
+    if (median || single) runs_.insert_or_assign(run.run_name.function_name, run);
+  }
+}
+
+void SummaryReporter::print_table(std::ostream& out) const {
+  long repetitions = 1;
+  for (const auto& [name, run] : runs_) repetitions = std::max<long>(repetitions, run.repetitions);
+  out << "\nMachine: " << sysconf(_SC_NPROCESSORS_ONLN) << " CPUs online (nproc), " << cpu_model()
+      << "\nEach figure is the median of " << repetitions
+      << " repetition(s), interleaved with its reference; figures 1-5 in CPU time of the "
+         "measuring thread, 6-7 in wall time. Ratio = ours / reference.\n\n";
+  out << "| figure | ours | reference | ratio | target | met |\n"
+         "|---|---|---|---|---|---|\n";
+  for (const Row& row : kRows) {
+    const auto ours = runs_.find(std::string(row.ours));
+    const auto reference = runs_.find(std::string(row.reference));
+    out << "| " << row.figure << " | ";
+    if (ours == runs_.end() || reference == runs_.end()) {
+      out << "not run | not run | - | " << target_text(row) << " | - |\n";
+      continue;
+    }
+    const double ours_value = value_of(row, ours->second);
+    const double reference_value = value_of(row, reference->second);
+    const double ratio = reference_value == 0 ? 0 : ours_value / reference_value;
+    out << shown(row, ours_value) << " | " << shown(row, reference_value) << " | "
+        << format("%.2f", ratio) << " | " << target_text(row) << " | "
+        << met_text(row, ours_value, ratio) << " |\n";
+  }
+}
+
+}  // namespace bench

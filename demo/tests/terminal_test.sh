@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# Drives the demo at a real terminal (tmux): editing with the arrow keys,
+# history, Tab completion, Ctrl-C cancelling a stalled request, Ctrl-D.
+# Usage: terminal_test.sh path/to/vendra-demo
+set -euo pipefail
+
+demo=$1
+work=$(mktemp -d)
+session=vendra-terminal-$$
+socket=$work/tmux.sock
+t() { tmux -S "$socket" "$@"; }
+cleanup() { t kill-server 2>/dev/null || true; rm -rf "$work"; }
+trap cleanup EXIT
+
+screen() { t capture-pane -t "$session" -p -J -S -200; }
+fail() {
+  echo "FAILED: $1"
+  echo "--- screen ---"
+  screen
+  exit 1
+}
+# Waits until the screen matches the extended regular expression.
+wait_for() {
+  for _ in $(seq 1 150); do
+    if screen | grep -Eq -- "$1"; then return 0; fi
+    sleep 0.1
+  done
+  fail "waiting for /$1/"
+}
+last_line() { screen | grep -v '^$' | tail -n 1; }
+type_text() { t send-keys -t "$session" -l -- "$1"; }
+key() { t send-keys -t "$session" "$@"; }
+
+# The terminal is UTF-8 (-u) even when the test runs without a locale.
+t -u new-session -d -s "$session" -x 150 -y 60 \
+  "'$demo'; echo \"EXIT=\$?\" > '$work/exit'; sleep 30"
+wait_for '^> $'
+
+# A correction with the arrow keys: "frm Nør" becomes "from Nør".
+type_text 'frm Nør'
+key Left Left Left Left Left
+type_text 'o'
+key Enter
+wait_for '^Nørre Torv -> \?$'
+
+type_text 'to Harbour'
+key Enter
+wait_for '^Nørre Torv -> Harbour$'
+type_text 'next'
+key Enter
+wait_for '^T> $'
+screen | grep -q '^\[1\] ' || fail "no leg table after next"
+
+# Up recalls the previous line.
+key Up
+wait_for '^T> next$'
+key C-u
+# Ctrl-C drops the line being typed.
+type_text 'from nowhere'
+key C-c
+wait_for '^T> $'
+
+# Tab completes the command word.
+type_text 'det'
+key Tab
+wait_for '^T> details $'
+type_text '1'
+key Enter
+wait_for '--\('
+
+# Ctrl-C while a request waits cancels it; the search stays as it was.
+type_text 'loc Stalled'
+key Enter
+sleep 0.5
+key C-c
+wait_for 'request failed\. try again\.$'
+type_text 'status'
+key Enter
+wait_for '^From: Nørre Torv$'
+wait_for '^  To: Harbour$'
+last_line | grep -q '^T> $' || fail "the prompt lost its loaded trip"
+
+# Ctrl-D on an empty line ends the program with status 0.
+key C-d
+for _ in $(seq 1 50); do
+  [ -s "$work/exit" ] && break
+  sleep 0.1
+done
+[ "$(cat "$work/exit" 2>/dev/null)" = "EXIT=0" ] || fail "exit status: $(cat "$work/exit" 2>/dev/null)"
+echo "terminal session passed"
