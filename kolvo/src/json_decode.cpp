@@ -3,11 +3,11 @@
 #include <simdjson.h>
 
 #include <algorithm>
+#include <bitset>
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -46,18 +46,30 @@ std::string_view type_name(od::json_type type) {
 
 std::string ticked(std::string_view token) { return "`" + std::string(token) + "`"; }
 
-// Counted once at run time: clang 14 cannot make a record that holds a
-// std::string in a constant expression.
+// The JSON keys of a record's fields, in field order. Made once at run time:
+// clang 14 cannot make a record that holds a std::string in a constant
+// expression.
+template <Record R>
+const std::vector<std::string_view>& field_keys() {
+  static const std::vector<std::string_view> keys = [] {
+    std::vector<std::string_view> all;
+    R record{};
+    RecordFields<R>::visit(
+        record, [&](std::string_view, std::string_view key, auto&) { all.push_back(key); });
+    return all;
+  }();
+  return keys;
+}
+
 template <Record R>
 std::size_t field_count() {
-  static const std::size_t count = [] {
-    std::size_t fields = 0;
-    R record{};
-    RecordFields<R>::visit(record, [&](std::string_view, std::string_view, auto&) { ++fields; });
-    return fields;
-  }();
-  return count;
+  return field_keys<R>().size();
 }
+
+// Which fields of a record an object gave. The records have far fewer fields
+// than this; one with more could not be read.
+constexpr std::size_t kMaxFields = 64;
+using GivenFields = std::bitset<kMaxFields>;
 
 // Walks the On-Demand iterator through the whole value exactly once. Every
 // value is read with its getter, skipped ones too, because On-Demand leaves
@@ -142,44 +154,52 @@ class Decoder {
     return read_record(doc_, out, 1);
   }
 
-  bool read(od::value value, std::string& out, int) {
-    const char* at = start(value);
-    od::json_type type;
+  // The text of a string value; `expected` names what a value of another
+  // kind fails as. The value is read first and its kind looked at only when
+  // that fails, which leaves a value of another kind unread.
+  bool read_string(od::value& value, const char* at, std::string_view expected,
+                   std::string_view& text) {
+    const auto code = value.get_string().get(text);
+    if (code == simdjson::SUCCESS) return true;
+    if (code != simdjson::INCORRECT_TYPE) return fail(at, "invalid string escape");
+    od::json_type type{};
     if (!type_of(value, type)) return false;
-    if (type != od::json_type::string) return invalid_type(at, type, "a string");
+    return invalid_type(at, type, expected);
+  }
+
+  bool read(od::value& value, std::string& out, int) {
     std::string_view text;
-    if (value.get_string().get(text) != simdjson::SUCCESS) return fail(at, "invalid string escape");
+    if (!read_string(value, start(value), "a string", text)) return false;
     // The view dies with the next document; the record keeps its own copy.
     out.assign(text);
     return true;
   }
 
-  bool read(od::value value, std::uint32_t& out, int) { return read_unsigned(value, out, "u32"); }
-  bool read(od::value value, std::uint8_t& out, int) { return read_unsigned(value, out, "u8"); }
+  bool read(od::value& value, std::uint32_t& out, int) { return read_unsigned(value, out, "u32"); }
+  bool read(od::value& value, std::uint8_t& out, int) { return read_unsigned(value, out, "u8"); }
 
-  bool read(od::value value, bool& out, int) {
+  bool read(od::value& value, bool& out, int) {
+    // A failed read leaves the value unread, to be judged as before.
+    if (value.get_bool().get(out) == simdjson::SUCCESS) return true;
     const char* at = start(value);
-    od::json_type type;
+    od::json_type type{};
     if (!type_of(value, type)) return false;
     if (type != od::json_type::boolean) return invalid_type(at, type, "a boolean");
     return read_bool(value, out);
   }
 
-  bool read(od::value value, Number& out, int) {
+  bool read(od::value& value, Number& out, int) {
     const char* at = start(value);
-    od::json_type type;
+    od::json_type type{};
     if (!type_of(value, type)) return false;
     if (type != od::json_type::number) return invalid_type(at, type, "a number");
     return read_number(value, out);
   }
 
-  bool read(od::value value, DateTime& out, int) {
+  bool read(od::value& value, DateTime& out, int) {
     const char* at = start(value);
-    std::string text;
-    od::json_type type;
-    if (!type_of(value, type)) return false;
-    if (type != od::json_type::string) return invalid_type(at, type, "a date-time string");
-    if (!read(value, text, 0)) return false;
+    std::string_view text;
+    if (!read_string(value, at, "a date-time string", text)) return false;
     const auto parsed = parse_rfc3339(text);
     if (!parsed) return fail(at, "invalid date-time " + ticked(text));
     out = *parsed;
@@ -187,19 +207,19 @@ class Decoder {
   }
 
   template <class T>
-  bool read(od::value value, std::vector<T>& out, int depth) {
+  bool read(od::value& value, std::vector<T>& out, int depth) {
     return read_list(value, out, depth);
   }
 
   template <Record R>
-  bool read(od::value value, R& out, int depth) {
+  bool read(od::value& value, R& out, int depth) {
     return read_record(value, out, depth);
   }
 
   template <class Source, class T>
   bool read_list(Source& source, std::vector<T>& out, int depth) {
     const char* at = start(source);
-    od::json_type type;
+    od::json_type type{};
     if (!type_of(source, type)) return false;
     if (type != od::json_type::array) return invalid_type(at, type, "an array");
     if (deep(at, depth)) return false;
@@ -212,9 +232,9 @@ class Decoder {
       if (std::move(result).get(element) != simdjson::SUCCESS) {
         return fail(here(), "expected `,` or `]`");
       }
-      T item{};
-      if (!read(element, item, depth + 1)) return false;
-      out.push_back(std::move(item));
+      // Read in place: a failure drops the whole answer, so a half-read entry
+      // is never seen.
+      if (!read(element, out.emplace_back(), depth + 1)) return false;
     }
     return true;
   }
@@ -222,7 +242,7 @@ class Decoder {
   template <class Source, Record R>
   bool read_record(Source& source, R& out, int depth) {
     const char* at = start(source);
-    od::json_type type;
+    od::json_type type{};
     if (!type_of(source, type)) return false;
     if (type == od::json_type::object) {
       if (deep(at, depth)) return false;
@@ -254,7 +274,7 @@ class Decoder {
 
   // Reads the value into the field at `index` of the record's field order.
   template <Record R>
-  bool read_field(od::value value, R& out, std::size_t index, int depth) {
+  bool read_field(od::value& value, R& out, std::size_t index, int depth) {
     bool ok = true;
     std::size_t position = 0;
     RecordFields<R>::visit(out, [&](std::string_view, std::string_view, auto& member) {
@@ -265,8 +285,13 @@ class Decoder {
 
   template <Record R>
   bool read_fields(od::object object, R& out, int depth) {
-    const std::size_t fields = field_count<R>();
-    std::vector<bool> seen(fields);
+    const std::vector<std::string_view>& keys = field_keys<R>();
+    const std::size_t fields = keys.size();
+    if (fields > kMaxFields) return fail(here(), "record with too many fields");
+    GivenFields seen;
+    // The service writes the keys in the record's order, so the key after
+    // the last one found is tried first.
+    std::size_t expected = 0;
     for (auto result : object) {
       od::field field;
       if (std::move(result).get(field) != simdjson::SUCCESS)
@@ -274,16 +299,20 @@ class Decoder {
       // The raw key must be taken before unescaping consumes it.
       const char* key_at = field.key().raw() - 1;
       std::string_view key;
-      // Keys compare by their unescaped text: "a\u0041" is the key "aA".
-      if (field.unescaped_key().get(key) != simdjson::SUCCESS) {
-        return fail(key_at, "invalid string escape");
-      }
       std::size_t index = fields;
-      std::size_t position = 0;
-      RecordFields<R>::visit(out, [&](std::string_view, std::string_view json_key, auto&) {
-        if (index == fields && json_key == key) index = position;
-        ++position;
-      });
+      if (expected < fields && field.key().unsafe_is_equal(keys[expected])) {
+        // No key of a record holds a backslash or a quote, so a raw key
+        // equal to one is written without escapes and is its own text.
+        index = expected;
+        key = keys[index];
+      } else {
+        // Keys compare by their unescaped text: "a\u0041" is the key "aA".
+        if (field.unescaped_key().get(key) != simdjson::SUCCESS) {
+          return fail(key_at, "invalid string escape");
+        }
+        index = static_cast<std::size_t>(std::find(keys.begin(), keys.end(), key) - keys.begin());
+      }
+      if (index < fields) expected = index + 1;
       if (index == fields) {
         if (!skip(field.value(), depth + 1)) return false;
         continue;
@@ -292,13 +321,9 @@ class Decoder {
       seen[index] = true;
       if (!read_field(field.value(), out, index, depth + 1)) return false;
     }
-    std::optional<std::string_view> missing;
-    std::size_t position = 0;
-    RecordFields<R>::visit(out, [&](std::string_view, std::string_view json_key, auto&) {
-      if (!missing && !seen[position]) missing = json_key;
-      ++position;
-    });
-    if (missing) return fail(closing(), "missing field " + ticked(*missing));
+    for (std::size_t i = 0; i < fields; ++i) {
+      if (!seen[i]) return fail(closing(), "missing field " + ticked(keys[i]));
+    }
     return true;
   }
 
@@ -326,33 +351,41 @@ class Decoder {
   }
 
   template <class T>
-  bool read_unsigned(od::value value, T& out, std::string_view kind) {
-    const char* at = start(value);
-    od::json_type type;
+  bool read_unsigned(od::value& value, T& out, std::string_view kind) {
+    const std::string_view token = trim_json_space(value.raw_json_token());
+    const char* at = token.data();
+    const auto out_of_range = [&] {
+      return fail(at, "invalid value: integer " + ticked(token) + ", expected " + std::string(kind));
+    };
+    // The usual case: simdjson reads only plain whole numbers without a sign
+    // or leading zeros, and leaves anything else unread, to be judged below.
+    std::uint64_t whole = 0;
+    if (value.get_uint64().get(whole) == simdjson::SUCCESS) {
+      if (whole > std::numeric_limits<T>::max()) return out_of_range();
+      out = static_cast<T>(whole);
+      return true;
+    }
+    od::json_type type{};
     if (!type_of(value, type)) return false;
     if (type != od::json_type::number) return invalid_type(at, type, kind);
-    const std::string_view token = trim_json_space(value.raw_json_token());
     const NumberSyntax syntax = number_syntax(token);
     if (syntax == NumberSyntax::kInvalid) return fail(at, "invalid number " + ticked(token));
     if (syntax == NumberSyntax::kDecimal) {
       return fail(
           at, "invalid type: floating point " + ticked(token) + ", expected " + std::string(kind));
     }
-    const std::string out_of_range =
-        "invalid value: integer " + ticked(token) + ", expected " + std::string(kind);
     if (token.front() == '-') {
       // Only -0 is a whole number of 0 or more.
       std::int64_t negative = 0;
       if (value.get_int64().get(negative) != simdjson::SUCCESS || negative != 0) {
-        return fail(at, out_of_range);
+        return out_of_range();
       }
       out = 0;
       return true;
     }
-    std::uint64_t whole = 0;
     if (value.get_uint64().get(whole) != simdjson::SUCCESS ||
         whole > std::numeric_limits<T>::max()) {
-      return fail(at, out_of_range);
+      return out_of_range();
     }
     out = static_cast<T>(whole);
     return true;
@@ -405,9 +438,9 @@ class Decoder {
   }
 
   // Reads and drops a value of any kind, checking it as strictly as a read one.
-  bool skip(od::value value, int depth) {
+  bool skip(od::value& value, int depth) {
     const char* at = start(value);
-    od::json_type type;
+    od::json_type type{};
     if (!type_of(value, type)) return false;
     switch (type) {
       case od::json_type::array: {
