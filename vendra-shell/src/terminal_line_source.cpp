@@ -73,7 +73,8 @@ class TerminalLineSource::Impl {
     el_set(editor_, EL_PROMPT, prompt_text);
     el_set(editor_, EL_HIST, history, history_);
     el_wset(editor_, EL_GETCFN, read_char);
-    el_set(editor_, EL_ADDFN, "vendra-complete", "complete a command word", complete_command);
+    // The wide form: the narrow one copies the two names and never frees them.
+    el_wset(editor_, EL_ADDFN, L"vendra-complete", L"complete a command word", complete_command);
     el_set(editor_, EL_BIND, "^I", "vendra-complete", nullptr);
   }
 
