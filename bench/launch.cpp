@@ -55,8 +55,7 @@ int main(int argc, char** argv) {
     const ssize_t got = read(pipe_fds[0], buffer.data(), buffer.size());
     if (got <= 0) break;
     output.append(buffer.data(), static_cast<std::size_t>(got));
-    if (ready_seconds < 0 && !ready_text.empty() &&
-        output.find(ready_text) != std::string::npos) {
+    if (ready_seconds < 0 && !ready_text.empty() && output.find(ready_text) != std::string::npos) {
       ready_seconds = since_start();
     }
   }

@@ -79,10 +79,22 @@ void debug_journeys_copy(benchmark::State& state) {
   state.counters[kItems] = static_cast<double>(kJourneys);
 }
 
-BENCHMARK(format_trip_ours)->Name("format_trip/ours")->Unit(benchmark::kMicrosecond);
-BENCHMARK(format_trip_copy)->Name("format_trip/copy")->Unit(benchmark::kMicrosecond);
-BENCHMARK(debug_journeys_ours)->Name("debug_journeys/ours")->Unit(benchmark::kMillisecond);
-BENCHMARK(debug_journeys_copy)->Name("debug_journeys/copy")->Unit(benchmark::kMillisecond);
+BENCHMARK(format_trip_ours)
+    ->Name("format_trip/ours")
+    ->ComputeStatistics(kBest, smallest)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(format_trip_copy)
+    ->Name("format_trip/copy")
+    ->ComputeStatistics(kBest, smallest)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(debug_journeys_ours)
+    ->Name("debug_journeys/ours")
+    ->ComputeStatistics(kBest, smallest)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(debug_journeys_copy)
+    ->Name("debug_journeys/copy")
+    ->ComputeStatistics(kBest, smallest)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace bench

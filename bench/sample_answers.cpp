@@ -8,11 +8,11 @@ namespace bench {
 namespace {
 
 constexpr std::array<std::string_view, 8> kPlaces = {
-    "North Square St.", "Island Quay St.",    "Nørreport St.", "Harbour Road 1",
-    "Ærø Ferry Quay",   "Købmagergade 12",    "Mill Bridge",   "Lighthouse Road",
+    "North Square St.", "Island Quay St.", "Nørreport St.", "Harbour Road 1",
+    "Ærø Ferry Quay",   "Købmagergade 12", "Mill Bridge",   "Lighthouse Road",
 };
-constexpr std::array<std::string_view, 6> kLegNames = {"IC 841",  "Bus 5A", "Re 4521",
-                                                       "Walk",    "S=tog A", "Ferry"};
+constexpr std::array<std::string_view, 6> kLegNames = {"IC 841", "Bus 5A",  "Re 4521",
+                                                       "Walk",   "S=tog A", "Ferry"};
 constexpr std::array<std::string_view, 6> kLegTypes = {"IC", "BUS", "REG", "WALK", "S", "F"};
 
 std::string_view place(std::size_t i) { return kPlaces[i % kPlaces.size()]; }
@@ -65,15 +65,17 @@ void append_leg(std::string& xml, std::size_t trip, std::size_t leg) {
   xml += attribute("track", std::to_string(1 + (n + 3) % 9));
   xml += "/>\n      <Notes text=\"Bicycles &amp; prams allowed; quiet zone in car ";
   xml += std::to_string(n % 12);
-  xml += "\"/>\n      <JourneyDetailRef ref=\"https://planner.invalid/bin/rest.exe/"
-         "journeyDetail?ref=";
+  xml +=
+      "\"/>\n      <JourneyDetailRef ref=\"https://planner.invalid/bin/rest.exe/"
+      "journeyDetail?ref=";
   xml += std::to_string(100000 + n);
   xml += "%2F";
   xml += std::to_string(20000 + trip);
   xml += "&amp;date=03.04.24&amp;station_evaId=8600";
   xml += std::to_string(600 + leg);
-  xml += "\"/>\n      <MessageList>\n        <Message>\n          <Header>\n"
-         "            Works on the line near ";
+  xml +=
+      "\"/>\n      <MessageList>\n        <Message>\n          <Header>\n"
+      "            Works on the line near ";
   xml += place(n + 2);
   xml += "\n          </Header>\n          <Text>Track ";
   xml += std::to_string(1 + n % 9);
@@ -103,8 +105,8 @@ void append_stop(std::string& xml, std::size_t i) {
   xml += "/>\n";
 }
 
-void append_json_field(std::string& json, std::string_view key, std::string_view value,
-                       bool quoted, bool last = false) {
+void append_json_field(std::string& json, std::string_view key, std::string_view value, bool quoted,
+                       bool last = false) {
   json += '"';
   json += key;
   json += "\": ";
@@ -114,9 +116,7 @@ void append_json_field(std::string& json, std::string_view key, std::string_view
   if (!last) json += ", ";
 }
 
-std::string date_time(std::size_t minutes) {
-  return "2024-04-03T" + clock(minutes) + ":00+02:00";
-}
+std::string date_time(std::size_t minutes) { return "2024-04-03T" + clock(minutes) + ":00+02:00"; }
 
 void append_notification(std::string& json, std::size_t n) {
   json += "{";

@@ -65,9 +65,8 @@ class Services {
     }
     planner_.add_route(
         {.path = base + "trip", .query = "originId=1&destId=2", .headers = {xml}, .body = trips});
-    details_.add_route({.path = std::string(kDetailPath),
-                        .headers = {xml},
-                        .body = journey_detail_answer(20, 2)});
+    details_.add_route(
+        {.path = std::string(kDetailPath), .headers = {xml}, .body = journey_detail_answer(20, 2)});
 
     const auto decoded = vendra::decode_trip_list(trips);
     if (!decoded || decoded->empty()) return;
@@ -122,14 +121,21 @@ Services& services() {
   return instance;
 }
 
-// Feeds the commands and notes when the first is read and when input ends.
+// Feeds the commands and times them: the whole run from the first read to
+// the end of input, and the `details` commands apart from the others.
 class TimedLines : public vendra_shell::LineSource {
  public:
   explicit TimedLines(const std::vector<std::string>& lines) : lines_(lines) {}
 
   std::optional<std::string> read_line(std::string_view /*prompt*/) override {
     const auto now = Clock::now();
-    if (next_ == 0) first_ = now;
+    if (next_ == 0) {
+      first_ = now;
+    } else {
+      const double seconds = std::chrono::duration<double>(now - previous_).count();
+      (lines_[next_ - 1].starts_with("details") ? details_seconds_ : other_seconds_) += seconds;
+    }
+    previous_ = now;
     if (next_ == lines_.size()) {
       end_ = now;
       return std::nullopt;
@@ -138,12 +144,17 @@ class TimedLines : public vendra_shell::LineSource {
   }
 
   double seconds() const { return std::chrono::duration<double>(end_ - first_).count(); }
+  double details_seconds() const { return details_seconds_; }
+  double other_seconds() const { return other_seconds_; }
 
  private:
   const std::vector<std::string>& lines_;
   std::size_t next_ = 0;
   Clock::time_point first_{};
+  Clock::time_point previous_{};
   Clock::time_point end_{};
+  double details_seconds_ = 0;
+  double other_seconds_ = 0;
 };
 
 void set_connection_counters(benchmark::State& state, std::size_t planner, std::size_t details) {
@@ -175,6 +186,8 @@ void session_ours(benchmark::State& state) {
   }
   std::size_t planner = 0;
   std::size_t details = 0;
+  double details_seconds = 0;
+  double other_seconds = 0;
   for (auto _ : state) {
     const std::size_t planner_before = s.planner().accepted_connections();
     const std::size_t details_before = s.details().accepted_connections();
@@ -184,8 +197,15 @@ void session_ours(benchmark::State& state) {
     state.SetIterationTime(lines.seconds());
     planner += s.planner().accepted_connections() - planner_before;
     details += s.details().accepted_connections() - details_before;
+    details_seconds += lines.details_seconds();
+    other_seconds += lines.other_seconds();
   }
   set_connection_counters(state, planner, details);
+  // Per command of each kind, in milliseconds.
+  const auto iterations = static_cast<double>(state.iterations());
+  state.counters["details_ms"] = details_seconds * 1e3 / (iterations * kRounds);
+  state.counters["other_ms"] =
+      other_seconds * 1e3 / (iterations * static_cast<double>(s.commands().size() - kRounds));
 }
 
 size_t keep_body(char* data, size_t size, size_t count, void* user) {
@@ -243,9 +263,14 @@ void session_libcurl(benchmark::State& state) {
   set_connection_counters(state, planner, details);
 }
 
-BENCHMARK(session_ours)->Name("session/ours")->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(session_ours)
+    ->Name("session/ours")
+    ->ComputeStatistics(kBest, smallest)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(session_libcurl)
     ->Name("session/libcurl")
+    ->ComputeStatistics(kBest, smallest)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 

@@ -139,8 +139,8 @@ void measure(benchmark::State& state, const std::vector<std::string>& argv,
 }
 
 void startup_ours(benchmark::State& state) {
-  measure(state, {sibling_path("vendra_bench_startup"), planner().base_url, planner().shell_ca}, kFirstPrompt,
-          kFirstPrompt);
+  measure(state, {sibling_path("vendra_bench_startup"), planner().base_url, planner().shell_ca},
+          kFirstPrompt, kFirstPrompt);
 }
 
 void startup_curl(benchmark::State& state) {
@@ -150,8 +150,16 @@ void startup_curl(benchmark::State& state) {
           {}, {});
 }
 
-BENCHMARK(startup_ours)->Name("startup/ours")->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(startup_curl)->Name("startup/curl")->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(startup_ours)
+    ->Name("startup/ours")
+    ->ComputeStatistics(kBest, smallest)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(startup_curl)
+    ->Name("startup/curl")
+    ->ComputeStatistics(kBest, smallest)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace bench

@@ -40,16 +40,36 @@ struct Row {
 // The figures of the issue, in its order. Each reference runs in the same
 // process, on the same bytes, interleaved with ours.
 constexpr std::array kRows = {
-    Row{"1 trip answer decode vs expat", "trip_decode/ours", "trip_decode/expat",
-        Metric::kThroughput, {}, Target::kRatioAtLeast, 0.6},
-    Row{"2 journey-detail decode vs expat", "detail_decode/ours", "detail_decode/expat",
-        Metric::kThroughput, {}, Target::kRatioAtLeast, 0.6},
-    Row{"3 journey search decode vs simdjson DOM", "search_decode/ours",
-        "search_decode/simdjson_dom", Metric::kThroughput, {}, Target::kRatioAtLeast, 0.5},
-    Row{"4a answer text, UTF-8 vs copy", "answer_text_utf8/ours", "answer_text_utf8/copy",
-        Metric::kThroughput, {}, Target::kRatioAtLeast, 0.3},
-    Row{"4b answer text, ISO-8859-1 vs copy", "answer_text_latin1/ours",
-        "answer_text_latin1/copy", Metric::kThroughput},
+    Row{"1 trip answer decode vs expat",
+        "trip_decode/ours",
+        "trip_decode/expat",
+        Metric::kThroughput,
+        {},
+        Target::kRatioAtLeast,
+        0.6},
+    Row{"2 journey-detail decode vs expat",
+        "detail_decode/ours",
+        "detail_decode/expat",
+        Metric::kThroughput,
+        {},
+        Target::kRatioAtLeast,
+        0.6},
+    Row{"3 journey search decode vs simdjson DOM",
+        "search_decode/ours",
+        "search_decode/simdjson_dom",
+        Metric::kThroughput,
+        {},
+        Target::kRatioAtLeast,
+        0.5},
+    Row{"4a answer text, UTF-8 vs copy",
+        "answer_text_utf8/ours",
+        "answer_text_utf8/copy",
+        Metric::kThroughput,
+        {},
+        Target::kRatioAtLeast,
+        0.3},
+    Row{"4b answer text, ISO-8859-1 vs copy", "answer_text_latin1/ours", "answer_text_latin1/copy",
+        Metric::kThroughput},
     Row{"5a format_trip, 100 legs, per trip (vs copy of output)", "format_trip/ours",
         "format_trip/copy", Metric::kTimePerItem},
     Row{"5b journey debug rendering, per journey (vs copy of output)", "debug_journeys/ours",
@@ -62,8 +82,8 @@ constexpr std::array kRows = {
         Metric::kCount, kDetailConnections},
     Row{"7a start-up to first prompt (vs curl run)", "startup/ours", "startup/curl",
         Metric::kTimePerItem},
-    Row{"7b peak resident memory (vs curl run)", "startup/ours", "startup/curl",
-        Metric::kMegabytes, kPeakRssKb},
+    Row{"7b peak resident memory (vs curl run)", "startup/ours", "startup/curl", Metric::kMegabytes,
+        kPeakRssKb},
 };
 
 double counter(const Run& run, std::string_view name) {
@@ -74,7 +94,8 @@ double counter(const Run& run, std::string_view name) {
 // Seconds of one iteration: the measured (or manual) time for benchmarks that
 // ask for it, the thread's CPU time for the rest.
 double seconds(const Run& run) {
-  const bool wall = run.run_name.time_type == "real_time" || run.run_name.time_type == "manual_time";
+  const bool wall =
+      run.run_name.time_type == "real_time" || run.run_name.time_type == "manual_time";
   const double time = wall ? run.GetAdjustedRealTime() : run.GetAdjustedCPUTime();
   return time / benchmark::GetTimeUnitMultiplier(run.time_unit);
 }
@@ -115,6 +136,10 @@ std::string shown(const Row& row, double value) {
   return {};
 }
 
+// Ratios near a target keep three digits, so that the shown value agrees
+// with the verdict.
+std::string ratio_text(double ratio) { return format(ratio < 10 ? "%.3f" : "%.1f", ratio); }
+
 std::string target_text(const Row& row) {
   switch (row.target) {
     case Target::kNone:
@@ -153,39 +178,65 @@ std::string cpu_model() {
 
 }  // namespace
 
+double smallest(const std::vector<double>& values) {
+  return values.empty() ? 0 : *std::min_element(values.begin(), values.end());
+}
+
 void SummaryReporter::ReportRuns(const std::vector<Run>& reports) {
   benchmark::ConsoleReporter::ReportRuns(reports);
   for (const Run& run : reports) {
     if (run.error_occurred) continue;
-    const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+    const bool aggregate = run.run_type == Run::RT_Aggregate;
     const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
-    if (median || single) runs_.insert_or_assign(run.run_name.function_name, run);
+    if (single || (aggregate && run.aggregate_name == "median")) {
+      medians_.insert_or_assign(run.run_name.function_name, run);
+    }
+    if (single || (aggregate && run.aggregate_name == kBest)) {
+      bests_.insert_or_assign(run.run_name.function_name, run);
+    }
   }
 }
 
 void SummaryReporter::print_table(std::ostream& out) const {
   long repetitions = 1;
-  for (const auto& [name, run] : runs_) repetitions = std::max<long>(repetitions, run.repetitions);
+  for (const auto& [name, run] : medians_) {
+    repetitions = std::max<long>(repetitions, run.repetitions);
+  }
   out << "\nMachine: " << sysconf(_SC_NPROCESSORS_ONLN) << " CPUs online (nproc), " << cpu_model()
-      << "\nEach figure is the median of " << repetitions
-      << " repetition(s), interleaved with its reference; figures 1-5 in CPU time of the "
-         "measuring thread, 6-7 in wall time. Ratio = ours / reference.\n\n";
-  out << "| figure | ours | reference | ratio | target | met |\n"
-         "|---|---|---|---|---|---|\n";
+      << "\nOurs, reference and ratio are medians of " << repetitions
+      << " repetition(s), each interleaved at random with the others; figures 1-5 in CPU time "
+         "of the measuring thread, 6-7 in wall time. Ratio = ours / reference. The last "
+         "column is the ratio of the best repetitions, the least disturbed by the machine's "
+         "other work; the median decides whether a target is met.\n\n";
+  out << "| figure | ours | reference | ratio | target | met | ratio, best runs |\n"
+         "|---|---|---|---|---|---|---|\n";
+  const auto find = [](const std::map<std::string, Run>& runs, std::string_view name) {
+    const auto it = runs.find(std::string(name));
+    return it == runs.end() ? nullptr : &it->second;
+  };
   for (const Row& row : kRows) {
-    const auto ours = runs_.find(std::string(row.ours));
-    const auto reference = runs_.find(std::string(row.reference));
+    const Run* ours = find(medians_, row.ours);
+    const Run* reference = find(medians_, row.reference);
     out << "| " << row.figure << " | ";
-    if (ours == runs_.end() || reference == runs_.end()) {
-      out << "not run | not run | - | " << target_text(row) << " | - |\n";
+    if (ours == nullptr || reference == nullptr) {
+      out << "not run | not run | - | " << target_text(row) << " | - | - |\n";
       continue;
     }
-    const double ours_value = value_of(row, ours->second);
-    const double reference_value = value_of(row, reference->second);
+    const double ours_value = value_of(row, *ours);
+    const double reference_value = value_of(row, *reference);
     const double ratio = reference_value == 0 ? 0 : ours_value / reference_value;
     out << shown(row, ours_value) << " | " << shown(row, reference_value) << " | "
-        << format("%.2f", ratio) << " | " << target_text(row) << " | "
-        << met_text(row, ours_value, ratio) << " |\n";
+        << ratio_text(ratio) << " | " << target_text(row) << " | "
+        << met_text(row, ours_value, ratio) << " | ";
+    const Run* best_ours = find(bests_, row.ours);
+    const Run* best_reference = find(bests_, row.reference);
+    const double best_reference_value =
+        best_reference == nullptr ? 0 : value_of(row, *best_reference);
+    if (best_ours == nullptr || best_reference_value == 0) {
+      out << "- |\n";
+    } else {
+      out << ratio_text(value_of(row, *best_ours) / best_reference_value) << " |\n";
+    }
   }
 }
 

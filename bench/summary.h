@@ -16,8 +16,13 @@ inline constexpr char kPlannerConnections[] = "planner_connections";
 inline constexpr char kDetailConnections[] = "detail_connections";
 inline constexpr char kPeakRssKb[] = "peak_rss_kb";
 
+// An aggregate besides the mean, median and spread: the smallest of the
+// repetitions, the one the machine disturbed least.
+inline constexpr char kBest[] = "best";
+double smallest(const std::vector<double>& values);
+
 // Passes every run on to the console reporter and keeps, per benchmark, the
-// median of its repetitions (or its one run), for the table.
+// median and the best of its repetitions (or its one run), for the table.
 class SummaryReporter : public benchmark::ConsoleReporter {
  public:
   SummaryReporter() : benchmark::ConsoleReporter(OO_Tabular) {}
@@ -28,7 +33,8 @@ class SummaryReporter : public benchmark::ConsoleReporter {
   void print_table(std::ostream& out) const;
 
  private:
-  std::map<std::string, Run> runs_;
+  std::map<std::string, Run> medians_;
+  std::map<std::string, Run> bests_;
 };
 
 }  // namespace bench

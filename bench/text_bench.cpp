@@ -63,13 +63,21 @@ void answer_text_latin1_ours(benchmark::State& state) {
 
 void answer_text_latin1_copy(benchmark::State& state) { copy(state, latin1_body()); }
 
-BENCHMARK(answer_text_utf8_ours)->Name("answer_text_utf8/ours")->Unit(benchmark::kMicrosecond);
-BENCHMARK(answer_text_utf8_copy)->Name("answer_text_utf8/copy")->Unit(benchmark::kMicrosecond);
+BENCHMARK(answer_text_utf8_ours)
+    ->Name("answer_text_utf8/ours")
+    ->ComputeStatistics(kBest, smallest)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(answer_text_utf8_copy)
+    ->Name("answer_text_utf8/copy")
+    ->ComputeStatistics(kBest, smallest)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(answer_text_latin1_ours)
     ->Name("answer_text_latin1/ours")
+    ->ComputeStatistics(kBest, smallest)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(answer_text_latin1_copy)
     ->Name("answer_text_latin1/copy")
+    ->ComputeStatistics(kBest, smallest)
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

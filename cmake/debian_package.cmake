@@ -11,7 +11,6 @@ set(CPACK_PACKAGE_NAME vendra-shell)
 set(CPACK_PACKAGE_VENDOR "vendra-shell developers")
 set(CPACK_PACKAGE_CONTACT "vendra-shell developers <vendra-shell@example.org>")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "console journey planner for public transport")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 
@@ -19,18 +18,21 @@ set(CPACK_COMPONENTS_ALL program development)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# Dependencies of whatever the packages hold that links shared libraries.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 
 set(CPACK_DEBIAN_PROGRAM_PACKAGE_NAME vendra-shell)
 set(CPACK_DEBIAN_PROGRAM_PACKAGE_SECTION utils)
-set(CPACK_DEBIAN_PROGRAM_PACKAGE_SHLIBDEPS ON)
+# Each description is its package's summary line, then the long text (CPack
+# indents it as the control file wants).
 set(CPACK_COMPONENT_PROGRAM_DESCRIPTION
     "console journey planner for public transport
- vendra-shell composes a journey search one command at a time, asks a
- journey planner's web service for trips and the stops of each leg, stacks
- searches to plan a journey in parts, and asks a railway operator's booking
- service how many seats are free in each ticket class.
- .
- vendra-demo runs the same shell against stand-in services on loopback.")
+vendra-shell composes a journey search one command at a time, asks a
+journey planner's web service for trips and the stops of each leg, stacks
+searches to plan a journey in parts, and asks a railway operator's booking
+service how many seats are free in each ticket class.
+
+vendra-demo runs the same shell against stand-in services on loopback.")
 
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME libvendra-dev)
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
@@ -39,9 +41,9 @@ set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS
     "libcurl4-openssl-dev | libcurl-dev, libssl-dev, libicu-dev, libexpat1-dev, libsimdjson-dev")
 set(CPACK_COMPONENT_DEVELOPMENT_DESCRIPTION
     "journey-planner and seat-service client libraries (development files)
- Static C++20 libraries with their headers, CMake package files
- (find_package(vendra): vendra::vendra, vendra::kolvo) and pkg-config files
- (vendra, kolvo): the journey planner's XML web service client and the
- railway operator's JSON booking service client used by vendra-shell.")
+The clients that vendra-shell uses: one for a journey planner's XML web
+service, one for a railway operator's JSON booking service. Static C++20
+libraries with their headers, CMake package files (find_package(vendra):
+vendra::vendra, vendra::kolvo) and pkg-config files (vendra, kolvo).")
 
 include(CPack)

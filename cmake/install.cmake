@@ -41,7 +41,15 @@ install(TARGETS base vendra kolvo
         EXPORT vendraTargets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development
         INCLUDES DESTINATION ${VENDRA_INSTALL_INCLUDEDIR})
+# Stripping (cpack, `cmake --install --strip`) leaves static libraries alone,
+# though their debug information is most of their size.
 foreach(library base vendra kolvo)
+  install(CODE "
+    if(CMAKE_INSTALL_DO_STRIP)
+      execute_process(COMMAND \"${CMAKE_STRIP}\" --strip-debug
+        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/$<TARGET_FILE_NAME:${library}>\"
+        COMMAND_ERROR_IS_FATAL ANY)
+    endif()" COMPONENT development)
   install(DIRECTORY "${PROJECT_SOURCE_DIR}/${library}/include/"
           DESTINATION ${VENDRA_INSTALL_INCLUDEDIR} COMPONENT development
           FILES_MATCHING PATTERN "*.h")
@@ -67,8 +75,8 @@ install(FILES "${CMAKE_CURRENT_BINARY_DIR}/vendraConfig.cmake"
 # Requires and Libs rather than the .private fields: a plain
 # `pkg-config --libs` has to give a complete link line. The prefix is found
 # from the file's own place, so an installed tree can be moved.
-file(RELATIVE_PATH vendra_pc_to_prefix
-     "/prefix/${VENDRA_INSTALL_PKGCONFIGDIR}" "/prefix")
+file(RELATIVE_PATH vendra_pc_to_prefix "/prefix/${VENDRA_INSTALL_PKGCONFIGDIR}" "/prefix")
+string(REGEX REPLACE "/$" "" vendra_pc_to_prefix "${vendra_pc_to_prefix}")
 function(vendra_pkg_config name description requires libs)
   set(PC_NAME "${name}")
   set(PC_DESCRIPTION "${description}")

@@ -15,6 +15,7 @@
 
 #include "canned_answers.h"
 #include "fuzz_check.h"
+#include "utf8_check.h"
 #include "vendra-shell/line_source.h"
 #include "vendra-shell/run.h"
 #include "vendra-shell/settings.h"
@@ -61,8 +62,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       .booking_base_url = "https://booking.invalid/api/netbutik/",
   };
   FUZZ_CHECK(vendra_shell::run(source, out, settings) == 0);
-  // Every reply ends its line, so the output ends with the last prompt.
-  FUZZ_CHECK(std::string_view(out.str()).ends_with("> "));
+  // Every reply ends its line, so the output ends with the last prompt; lines
+  // that are not UTF-8 are refused and answers are decoded to UTF-8, so
+  // nothing else is ever written.
+  const std::string output = out.str();
+  FUZZ_CHECK(output.ends_with("> "));
+  FUZZ_CHECK(fuzz::is_utf8(output));
   fuzz::set_canned_answers({});
   return 0;
 }

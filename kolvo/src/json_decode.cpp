@@ -3,11 +3,14 @@
 #include <simdjson.h>
 
 #include <algorithm>
+#include <bit>
 #include <bitset>
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -44,7 +47,14 @@ std::string_view type_name(od::json_type type) {
   return "a value";
 }
 
-std::string ticked(std::string_view token) { return "`" + std::string(token) + "`"; }
+std::string ticked(std::string_view token) {
+  std::string text;
+  text.reserve(token.size() + 2);
+  text += '`';
+  text += token;
+  text += '`';
+  return text;
+}
 
 // The JSON keys of a record's fields, in field order. Made once at run time:
 // clang 14 cannot make a record that holds a std::string in a constant
@@ -70,6 +80,27 @@ std::size_t field_count() {
 // than this; one with more could not be read.
 constexpr std::size_t kMaxFields = 64;
 using GivenFields = std::bitset<kMaxFields>;
+
+// The first double quote or backslash from `p` on. The text is padded and
+// holds one of them ahead, so it is read a word at a time.
+const char* find_quote_or_backslash(const char* p) {
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101u;
+    constexpr std::uint64_t kHighs = 0x8080808080808080u;
+    for (;; p += 8) {
+      std::uint64_t word = 0;
+      std::memcpy(&word, p, sizeof word);
+      const std::uint64_t quotes = word ^ (kOnes * '"');
+      const std::uint64_t backslashes = word ^ (kOnes * '\\');
+      // A high bit for each zero byte; wrong ones only after a true one.
+      const std::uint64_t found =
+          ((quotes - kOnes) & ~quotes & kHighs) | ((backslashes - kOnes) & ~backslashes & kHighs);
+      if (found != 0) return p + std::countr_zero(found) / 8;
+    }
+  }
+  while (*p != '"' && *p != '\\') ++p;
+  return p;
+}
 
 // Walks the On-Demand iterator through the whole value exactly once. Every
 // value is read with its getter, skipped ones too, because On-Demand leaves
@@ -159,6 +190,16 @@ class Decoder {
   // that fails, which leaves a value of another kind unread.
   bool read_string(od::value& value, const char* at, std::string_view expected,
                    std::string_view& text) {
+    // A string without escapes is its own text, read where it stands: the
+    // indexing pass has checked its bytes, and that it is closed.
+    if (at != nullptr && *at == '"') {
+      const char* end = find_quote_or_backslash(at + 1);
+      od::raw_json_string raw;
+      if (*end == '"' && value.get_raw_json_string().get(raw) == simdjson::SUCCESS) {
+        text = std::string_view(at + 1, static_cast<std::size_t>(end - at - 1));
+        return true;
+      }
+    }
     const auto code = value.get_string().get(text);
     if (code == simdjson::SUCCESS) return true;
     if (code != simdjson::INCORRECT_TYPE) return fail(at, "invalid string escape");
@@ -189,6 +230,8 @@ class Decoder {
   }
 
   bool read(od::value& value, Number& out, int) {
+    // A number is read at once; a failure leaves the value unread.
+    if (plain_number(value, out)) return true;
     const char* at = start(value);
     od::json_type type{};
     if (!type_of(value, type)) return false;
@@ -219,14 +262,17 @@ class Decoder {
   template <class Source, class T>
   bool read_list(Source& source, std::vector<T>& out, int depth) {
     const char* at = start(source);
-    od::json_type type{};
-    if (!type_of(source, type)) return false;
-    if (type != od::json_type::array) return invalid_type(at, type, "an array");
-    if (deep(at, depth)) return false;
     od::array array;
-    if (const auto code = source.get_array().get(array); code != simdjson::SUCCESS) {
-      return container_fault(at, code);
+    // Opened at once; a value of another kind is left unread, to be judged
+    // by its kind.
+    const auto code = source.get_array().get(array);
+    if (code == simdjson::INCORRECT_TYPE) {
+      od::json_type type{};
+      if (!type_of(source, type)) return false;
+      return invalid_type(at, type, "an array");
     }
+    if (deep(at, depth)) return false;
+    if (code != simdjson::SUCCESS) return container_fault(at, code);
     for (auto result : array) {
       od::value element;
       if (std::move(result).get(element) != simdjson::SUCCESS) {
@@ -242,16 +288,16 @@ class Decoder {
   template <class Source, Record R>
   bool read_record(Source& source, R& out, int depth) {
     const char* at = start(source);
-    od::json_type type{};
-    if (!type_of(source, type)) return false;
-    if (type == od::json_type::object) {
+    // An object, the usual form, is opened at once; a value of another kind
+    // is left unread, to be judged by its kind.
+    od::object object;
+    if (const auto code = source.get_object().get(object); code != simdjson::INCORRECT_TYPE) {
       if (deep(at, depth)) return false;
-      od::object object;
-      if (const auto code = source.get_object().get(object); code != simdjson::SUCCESS) {
-        return container_fault(at, code);
-      }
+      if (code != simdjson::SUCCESS) return container_fault(at, code);
       return read_fields(object, out, depth);
     }
+    od::json_type type{};
+    if (!type_of(source, type)) return false;
     if (type == od::json_type::array) {
       if (deep(at, depth)) return false;
       od::array array;
@@ -289,20 +335,52 @@ class Decoder {
     const std::size_t fields = keys.size();
     if (fields > kMaxFields) return fail(here(), "record with too many fields");
     GivenFields seen;
-    // The service writes the keys in the record's order, so the key after
-    // the last one found is tried first.
-    std::size_t expected = 0;
-    for (auto result : object) {
+    auto it = object.begin();
+    const auto end = object.end();
+
+    // The service writes the keys in the record's order: as long as it does,
+    // each value goes straight into its member. The first field that breaks
+    // the order is left to the general loop below.
+    bool ok = true;
+    bool in_order = true;
+    std::optional<od::field> pending;
+    std::size_t position = 0;
+    std::size_t matched = 0;
+    RecordFields<R>::visit(out, [&](std::string_view, std::string_view key, auto& member) {
+      const std::size_t index = position++;
+      if (!ok || !in_order) return;
+      if (!(it != end)) {
+        in_order = false;
+        return;
+      }
       od::field field;
-      if (std::move(result).get(field) != simdjson::SUCCESS)
-        return fail(here(), "malformed object");
+      if ((*it).get(field) != simdjson::SUCCESS) {
+        ok = fail(here(), "malformed object");
+        return;
+      }
+      // No key of a record holds a backslash or a quote, so a raw key equal
+      // to one is written without escapes and is its own text.
+      if (!field.key().unsafe_is_equal(key)) {
+        pending.emplace(std::move(field));
+        in_order = false;
+        return;
+      }
+      seen[index] = true;
+      ++matched;
+      ok = read(field.value(), member, depth + 1);
+      if (ok) ++it;
+    });
+    if (!ok) return false;
+
+    // Keys out of order, unknown or repeated: the key after the last one
+    // found is still tried first.
+    std::size_t expected = matched;
+    const auto read_any = [&](od::field& field) {
       // The raw key must be taken before unescaping consumes it.
       const char* key_at = field.key().raw() - 1;
       std::string_view key;
       std::size_t index = fields;
       if (expected < fields && field.key().unsafe_is_equal(keys[expected])) {
-        // No key of a record holds a backslash or a quote, so a raw key
-        // equal to one is written without escapes and is its own text.
         index = expected;
         key = keys[index];
       } else {
@@ -313,13 +391,21 @@ class Decoder {
         index = static_cast<std::size_t>(std::find(keys.begin(), keys.end(), key) - keys.begin());
       }
       if (index < fields) expected = index + 1;
-      if (index == fields) {
-        if (!skip(field.value(), depth + 1)) return false;
-        continue;
-      }
+      if (index == fields) return skip(field.value(), depth + 1);
       if (seen[index]) return fail(key_at, "duplicate field " + ticked(key));
       seen[index] = true;
-      if (!read_field(field.value(), out, index, depth + 1)) return false;
+      return read_field(field.value(), out, index, depth + 1);
+    };
+    if (pending) {
+      if (!read_any(*pending)) return false;
+      ++it;
+    }
+    // Whatever follows the fields read in order is read too: more keys, or
+    // a fault in the object.
+    for (; it != end; ++it) {
+      od::field field;
+      if ((*it).get(field) != simdjson::SUCCESS) return fail(here(), "malformed object");
+      if (!read_any(field)) return false;
     }
     for (std::size_t i = 0; i < fields; ++i) {
       if (!seen[i]) return fail(closing(), "missing field " + ticked(keys[i]));
@@ -352,10 +438,12 @@ class Decoder {
 
   template <class T>
   bool read_unsigned(od::value& value, T& out, std::string_view kind) {
-    const std::string_view token = trim_json_space(value.raw_json_token());
-    const char* at = token.data();
+    // The value's own text stays known after it is read, so it is looked up
+    // only for a message.
     const auto out_of_range = [&] {
-      return fail(at, "invalid value: integer " + ticked(token) + ", expected " + std::string(kind));
+      const std::string_view raw = value.raw_json_token();
+      return fail(raw.data(), "invalid value: integer " + ticked(trim_json_space(raw)) +
+                                  ", expected " + std::string(kind));
     };
     // The usual case: simdjson reads only plain whole numbers without a sign
     // or leading zeros, and leaves anything else unread, to be judged below.
@@ -365,9 +453,12 @@ class Decoder {
       out = static_cast<T>(whole);
       return true;
     }
+    const std::string_view raw = value.raw_json_token();
+    const char* at = raw.data();
     od::json_type type{};
     if (!type_of(value, type)) return false;
     if (type != od::json_type::number) return invalid_type(at, type, kind);
+    const std::string_view token = trim_json_space(raw);
     const NumberSyntax syntax = number_syntax(token);
     if (syntax == NumberSyntax::kInvalid) return fail(at, "invalid number " + ticked(token));
     if (syntax == NumberSyntax::kDecimal) {
@@ -400,29 +491,34 @@ class Decoder {
     return true;
   }
 
+  // A number simdjson can read, in the form it was written in.
+  static bool plain_number(od::value& value, Number& out) {
+    od::number number;
+    if (value.get_number().get(number) != simdjson::SUCCESS) return false;
+    switch (number.get_number_type()) {
+      case od::number_type::unsigned_integer:
+        out.value = number.get_uint64();
+        return true;
+      case od::number_type::signed_integer:
+        // simdjson gives small whole numbers as signed; only a negative one
+        // (not -0) keeps that form here.
+        if (number.get_int64() < 0) {
+          out.value = number.get_int64();
+        } else {
+          out.value = static_cast<std::uint64_t>(number.get_int64());
+        }
+        return true;
+      case od::number_type::floating_point_number:
+        out.value = number.get_double();
+        return true;
+    }
+    return false;
+  }
+
   bool read_number(od::value& value, Number& out) {
     const char* at = start(value);
     const std::string_view token = trim_json_space(value.raw_json_token());
-    od::number number;
-    if (value.get_number().get(number) == simdjson::SUCCESS) {
-      switch (number.get_number_type()) {
-        case od::number_type::unsigned_integer:
-          out.value = number.get_uint64();
-          return true;
-        case od::number_type::signed_integer:
-          // simdjson gives small whole numbers as signed; only a negative one
-          // (not -0) keeps that form here.
-          if (number.get_int64() < 0) {
-            out.value = number.get_int64();
-          } else {
-            out.value = static_cast<std::uint64_t>(number.get_int64());
-          }
-          return true;
-        case od::number_type::floating_point_number:
-          out.value = number.get_double();
-          return true;
-      }
-    }
+    if (plain_number(value, out)) return true;
     const NumberSyntax syntax = number_syntax(token);
     if (syntax == NumberSyntax::kInvalid) return fail(at, "invalid number " + ticked(token));
     if (syntax == NumberSyntax::kInteger) {

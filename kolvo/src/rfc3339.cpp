@@ -119,9 +119,60 @@ bool valid_day(std::int64_t year, std::uint32_t month, std::uint32_t day) {
   return date.ok();
 }
 
+bool two_digits(std::string_view text, std::size_t at, std::uint32_t& out) {
+  if (!is_digit(text[at]) || !is_digit(text[at + 1])) return false;
+  out = static_cast<std::uint32_t>((text[at] - '0') * 10 + (text[at + 1] - '0'));
+  return true;
+}
+
+// The form the service writes, 2020-07-10T13:00:00+02:00 or with Z, read at
+// its fixed places: the date-time, or nothing when the values are out of
+// range. Nothing at all when the text has another form; the general reader
+// below reads it the same way.
+std::optional<std::optional<DateTime>> parse_usual_form(std::string_view text) {
+  const bool utc = text.size() == 20 && text[19] == 'Z';
+  if (!utc && text.size() != 25) return std::nullopt;
+  std::uint32_t century = 0;
+  std::uint32_t year = 0;
+  std::uint32_t month = 0;
+  std::uint32_t day = 0;
+  std::uint32_t hour = 0;
+  std::uint32_t minute = 0;
+  std::uint32_t second = 0;
+  if (!two_digits(text, 0, century) || !two_digits(text, 2, year) || text[4] != '-' ||
+      !two_digits(text, 5, month) || text[7] != '-' || !two_digits(text, 8, day) ||
+      text[10] != 'T' || !two_digits(text, 11, hour) || text[13] != ':' ||
+      !two_digits(text, 14, minute) || text[16] != ':' || !two_digits(text, 17, second)) {
+    return std::nullopt;
+  }
+  DateTime result;
+  result.year = century * 100 + year;
+  if (!utc) {
+    std::uint32_t offset_hours = 0;
+    std::uint32_t offset_minutes = 0;
+    if ((text[19] != '+' && text[19] != '-') || !two_digits(text, 20, offset_hours) ||
+        text[22] != ':' || !two_digits(text, 23, offset_minutes)) {
+      return std::nullopt;
+    }
+    if (offset_hours > 23 || offset_minutes > 59) return std::optional<DateTime>{};
+    const auto seconds = static_cast<std::int32_t>(offset_hours * 3600 + offset_minutes * 60);
+    result.offset_seconds = text[19] == '-' ? -seconds : seconds;
+  }
+  if (!valid_day(result.year, month, day) || hour > 23 || minute > 59 || second > 60) {
+    return std::optional<DateTime>{};
+  }
+  result.month = static_cast<std::uint8_t>(month);
+  result.day = static_cast<std::uint8_t>(day);
+  result.hour = static_cast<std::uint8_t>(hour);
+  result.minute = static_cast<std::uint8_t>(minute);
+  result.second = static_cast<std::uint8_t>(second);
+  return std::optional<DateTime>{result};
+}
+
 }  // namespace
 
 std::optional<DateTime> parse_rfc3339(std::string_view text) {
+  if (auto usual = parse_usual_form(text)) return *usual;
   Reader reader(text);
   DateTime result;
   std::uint32_t month = 0;

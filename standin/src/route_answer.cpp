@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <memory>
-#include <ranges>
 #include <string>
 #include <utility>
 
@@ -31,7 +30,10 @@ std::size_t bytes_sent(const Route& route) {
 }  // namespace
 
 std::optional<Route> find_route(const std::vector<Route>& routes, const RecordedRequest& request) {
-  for (const Route& route : std::views::reverse(routes)) {
+  // The last route added wins. (A reverse loop: clang 14 cannot use
+  // libstdc++'s std::views::reverse.)
+  for (auto it = routes.rbegin(); it != routes.rend(); ++it) {
+    const Route& route = *it;
     const bool path_matches =
         route.path_prefix ? request.path.starts_with(route.path) : route.path == request.path;
     if (route.method == request.method && path_matches &&

@@ -16,7 +16,7 @@ namespace {
 constexpr std::string_view kJsonType = "application/json; charset=utf-8";
 constexpr std::string_view kHtmlType = "text/html; charset=utf-8";
 constexpr std::string_view kDefaultDate = "2020-07-10";
-constexpr Minute kDefaultTime = 13 * 60;
+constexpr Minute kDefaultTime = Minute{13} * 60;
 // Enough to hold every train trip of the planner's answer for the same time.
 constexpr std::size_t kTripsSearched = 8;
 constexpr std::size_t kSearchesKept = 64;

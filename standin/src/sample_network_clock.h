@@ -10,7 +10,7 @@ namespace standin {
 // Wall-clock minutes since 1 January 1970, 00:00. The sample network runs on
 // one local clock and knows no time zones.
 using Minute = std::int64_t;
-inline constexpr Minute kMinutesPerDay = 24 * 60;
+inline constexpr Minute kMinutesPerDay = Minute{24} * 60;
 
 // "H:MM" or "HH:MM" as minutes after midnight.
 std::optional<Minute> read_clock_time(std::string_view text);

@@ -21,7 +21,7 @@ namespace {
 constexpr std::string_view kXmlType = "text/xml; charset=utf-8";
 constexpr std::string_view kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
 constexpr std::size_t kTripsPerAnswer = 4;
-constexpr Minute kDefaultTime = 8 * 60;
+constexpr Minute kDefaultTime = Minute{8} * 60;
 constexpr std::string_view kDefaultDate = "10.07.20";
 // The place text that keeps the planner busy, for trying out cancelling.
 constexpr std::string_view kStalledPlace = "stalled";

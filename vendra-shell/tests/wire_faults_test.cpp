@@ -133,8 +133,8 @@ class WireFaultsTest : public ShellTest {
   // stay silent throughout.
   std::string around(std::string_view command) {
     StderrCapture capture;
-    const auto output = session("from North Square\nto Island Quay\nnext\n" + std::string(command) +
-                                "\nstatus\nloc North Square\n");
+    auto output = session("from North Square\nto Island Quay\nnext\n" + std::string(command) +
+                          "\nstatus\nloc North Square\n");
     EXPECT_EQ(capture.finish(), "") << command;
     return output;
   }
@@ -211,10 +211,11 @@ TEST_F(WireFaultsTest, ConnectionClosedMidAnswer) {
 
 TEST_F(WireFaultsTest, TwentyMegabyteAnswers) {
   constexpr std::size_t kSize = 20 << 20;
-  // The first stop, then other locations up to the size.
+  // The first stop, then other locations, long ones, up to the size.
   std::string valid(kStopAnswer.substr(0, kStopAnswer.find("</LocationList>")));
-  while (valid.size() < kSize)
-    valid += R"(<CoordLocation name="Harbour Road 1" x="1" y="2" type="ADR"/>)";
+  const std::string other =
+      R"(<CoordLocation name=")" + std::string(4000, 'h') + R"(" x="1" y="2" type="ADR"/>)";
+  while (valid.size() < kSize) valid += other;
   valid += "</LocationList>";
   fault({.body = std::move(valid)});
   EXPECT_EQ(
@@ -321,6 +322,7 @@ TEST_F(WireFaultsTest, HostileStandardInput) {
   input += "loc \xC3\x28 \xFF\n";
   input += std::string("sta\0tus", 7) + "\n";
   input += long_word + "\n";
+  input += "loc " + long_word + "\n";
   input += "status";  // no final line feed
   StderrCapture capture;
   const auto output = session(input);
@@ -331,7 +333,7 @@ TEST_F(WireFaultsTest, HostileStandardInput) {
   EXPECT_EQ(output, "Connected!\n> North Square -> ?\n> " + header + "> " + table + "\n\n" +
                         header + "T> input is not valid UTF-8\n" + header + "T> unknown command '" +
                         std::string("sta\0tus", 7) + "'\n" + header + "T> unknown command '" +
-                        long_word + "'\n" + header +
+                        long_word + "'\n" + header + "T> request failed. try again.\n" + header +
                         "T> From: North Square\n  To: Island Quay\nTime: --\nDate: --\n\n"
                         "Currently loaded trip:\n" +
                         table + "\n\n" + header + "T> ");

@@ -15,8 +15,8 @@ std::string quoted(std::string_view name) {
 }  // namespace
 
 ElementReader::Child TextReader::child(std::string_view local_name) {
-  return base::fail(
-      XmlError{"unexpected element " + quoted(local_name) + " in text field " + quoted(rule_.name)});
+  return base::fail(XmlError{"unexpected element " + quoted(local_name) + " in text field " +
+                             quoted(rule_.name)});
 }
 
 std::size_t RecordReader::find(std::string_view name) const {
@@ -59,7 +59,8 @@ ElementReader::Child RecordReader::child(std::string_view local_name) {
 
 Step RecordReader::end() {
   for (std::size_t i = 0; i < rules_.size(); ++i) {
-    if (rules_[i].required && !given(i)) return step_failed("missing field " + quoted(rules_[i].name));
+    if (rules_[i].required && !given(i))
+      return step_failed("missing field " + quoted(rules_[i].name));
   }
   return base::Ok{};
 }

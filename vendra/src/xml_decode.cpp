@@ -80,16 +80,15 @@ ElementReader::Child add_location(void* list, std::string_view name) {
 // Each record's fields, in declaration order: the order in which a missing
 // one is looked for.
 constexpr FieldRule kLegLocation[] = {
-    value<&LegLocation::name>("name"),       value<&LegLocation::type>("type"),
+    value<&LegLocation::name>("name"),         value<&LegLocation::type>("type"),
     value<&LegLocation::routeIdx>("routeIdx"), value<&LegLocation::time>("time"),
-    value<&LegLocation::date>("date"),       value<&LegLocation::track>("track"),
-    value<&LegLocation::rtTime>("rtTime"),   value<&LegLocation::rtDate>("rtDate"),
+    value<&LegLocation::date>("date"),         value<&LegLocation::track>("track"),
+    value<&LegLocation::rtTime>("rtTime"),     value<&LegLocation::rtDate>("rtDate"),
     value<&LegLocation::rtTrack>("rtTrack"),
 };
 constexpr FieldRule kLegNote[] = {value<&LegNote::text>("text")};
 constexpr FieldRule kJourneyDetailRef[] = {value<&JourneyDetailRef::ref>("ref")};
-constexpr FieldRule kMessage[] = {value<&Message::Header>("Header"),
-                                  value<&Message::Text>("Text")};
+constexpr FieldRule kMessage[] = {value<&Message::Header>("Header"), value<&Message::Text>("Text")};
 constexpr FieldRule kLeg[] = {
     value<&Leg::name>("name"),
     value<&Leg::type>("type"),
@@ -112,13 +111,20 @@ constexpr FieldRule kCoordLocation[] = {
     value<&CoordLocation::type>("type"),
 };
 constexpr FieldRule kStop[] = {
-    value<&Stop::name>("name"),           value<&Stop::x>("x"),
-    value<&Stop::y>("y"),                 value<&Stop::routeIdx>("routeIdx"),
-    value<&Stop::depTime>("depTime"),     value<&Stop::depDate>("depDate"),
-    value<&Stop::arrTime>("arrTime"),     value<&Stop::arrDate>("arrDate"),
-    value<&Stop::track>("track"),         value<&Stop::rtDepTime>("rtDepTime"),
-    value<&Stop::rtDepDate>("rtDepDate"), value<&Stop::rtArrTime>("rtArrTime"),
-    value<&Stop::rtArrDate>("rtArrDate"), value<&Stop::rtTrack>("rtTrack"),
+    value<&Stop::name>("name"),
+    value<&Stop::x>("x"),
+    value<&Stop::y>("y"),
+    value<&Stop::routeIdx>("routeIdx"),
+    value<&Stop::depTime>("depTime"),
+    value<&Stop::depDate>("depDate"),
+    value<&Stop::arrTime>("arrTime"),
+    value<&Stop::arrDate>("arrDate"),
+    value<&Stop::track>("track"),
+    value<&Stop::rtDepTime>("rtDepTime"),
+    value<&Stop::rtDepDate>("rtDepDate"),
+    value<&Stop::rtArrTime>("rtArrTime"),
+    value<&Stop::rtArrDate>("rtArrDate"),
+    value<&Stop::rtTrack>("rtTrack"),
 };
 constexpr FieldRule kNote[] = {
     value<&Note::text>("text"),
@@ -148,7 +154,9 @@ Reader read(Stop& out) { return record_reader(kStop, &out); }
 Reader read(Note& out) { return record_reader(kNote, &out); }
 Reader read(JourneyDetail& out) { return record_reader(kJourneyDetail, &out); }
 
-Reader read(MessageList& out) { return std::make_unique<ListReader>(&add_entry<MessageList>, &out); }
+Reader read(MessageList& out) {
+  return std::make_unique<ListReader>(&add_entry<MessageList>, &out);
+}
 
 Reader read(Trip& out) {
   return std::make_unique<ListReader>(&add_entry<Trip>, &out, "trip without legs");
