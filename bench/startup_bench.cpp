@@ -12,7 +12,6 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -97,9 +96,8 @@ struct Planner {
     server.add_route({.path = std::string(kPlannerPath)});
     base_url = server.origin() + std::string(kPlannerPath);
     curl_trust = write_trust_file(server.ca_pem());
-    shell_ca = write_trust_file("");
     // The shell adds its CA to the platform's roots itself: it gets the CA only.
-    std::ofstream(shell_ca, std::ios::binary | std::ios::trunc) << server.ca_pem();
+    shell_ca = write_temporary_file(server.ca_pem());
   }
   bool ready() const { return !base_url.empty() && !curl_trust.empty() && !shell_ca.empty(); }
 

@@ -24,7 +24,7 @@ enum class Metric {
   kMegabytes,    // a counter in kilobytes, shown in megabytes
 };
 
-// Throughput rows are judged on ours ÷ reference, connection counts on ours.
+// Throughput rows are judged on ours / reference, connection counts on ours.
 enum class Target { kNone, kRatioAtLeast, kOursEquals };
 
 struct Row {
@@ -37,7 +37,7 @@ struct Row {
   double target_value = 0;
 };
 
-// The figures of the issue, in its order. Each reference runs in the same
+// The figures, in the order of the table. Each reference runs in the same
 // process, on the same bytes, interleaved with ours.
 constexpr std::array kRows = {
     Row{"1 trip answer decode vs expat",

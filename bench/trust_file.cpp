@@ -41,17 +41,21 @@ std::string platform_bundle() {
 
 }  // namespace
 
-std::string write_trust_file(const std::string& ca_pem) {
-  std::string path = "/tmp/vendra-bench-ca-XXXXXX";
+std::string write_temporary_file(const std::string& contents) {
+  std::string path = "/tmp/vendra-bench-XXXXXX";
   const int fd = mkstemp(path.data());
   if (fd < 0) return {};
   close(fd);
   temporary_files().paths.push_back(path);
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file << platform_bundle() << '\n' << ca_pem;
+  file << contents;
   file.close();
   if (!file) return {};
   return path;
+}
+
+std::string write_trust_file(const std::string& ca_pem) {
+  return write_temporary_file(platform_bundle() + '\n' + ca_pem);
 }
 
 }  // namespace bench

@@ -262,10 +262,10 @@ class Decoder {
   template <class Source, class T>
   bool read_list(Source& source, std::vector<T>& out, int depth) {
     const char* at = start(source);
-    od::array array;
     // Opened at once; a value of another kind is left unread, to be judged
     // by its kind.
-    const auto code = source.get_array().get(array);
+    auto opened = source.get_array();
+    const auto code = opened.error();
     if (code == simdjson::INCORRECT_TYPE) {
       od::json_type type{};
       if (!type_of(source, type)) return false;
@@ -273,11 +273,11 @@ class Decoder {
     }
     if (deep(at, depth)) return false;
     if (code != simdjson::SUCCESS) return container_fault(at, code);
-    for (auto result : array) {
-      od::value element;
-      if (std::move(result).get(element) != simdjson::SUCCESS) {
+    for (auto result : opened.value_unsafe()) {
+      if (result.error() != simdjson::SUCCESS) {
         return fail(here(), "expected `,` or `]`");
       }
+      od::value& element = result.value_unsafe();
       // Read in place: a failure drops the whole answer, so a half-read entry
       // is never seen.
       if (!read(element, out.emplace_back(), depth + 1)) return false;
@@ -290,11 +290,11 @@ class Decoder {
     const char* at = start(source);
     // An object, the usual form, is opened at once; a value of another kind
     // is left unread, to be judged by its kind.
-    od::object object;
-    if (const auto code = source.get_object().get(object); code != simdjson::INCORRECT_TYPE) {
+    auto opened = source.get_object();
+    if (const auto code = opened.error(); code != simdjson::INCORRECT_TYPE) {
       if (deep(at, depth)) return false;
       if (code != simdjson::SUCCESS) return container_fault(at, code);
-      return read_fields(object, out, depth);
+      return read_fields(opened.value_unsafe(), out, depth);
     }
     od::json_type type{};
     if (!type_of(source, type)) return false;
@@ -330,7 +330,7 @@ class Decoder {
   }
 
   template <Record R>
-  bool read_fields(od::object object, R& out, int depth) {
+  bool read_fields(od::object& object, R& out, int depth) {
     const std::vector<std::string_view>& keys = field_keys<R>();
     const std::size_t fields = keys.size();
     if (fields > kMaxFields) return fail(here(), "record with too many fields");
@@ -353,11 +353,14 @@ class Decoder {
         in_order = false;
         return;
       }
-      od::field field;
-      if ((*it).get(field) != simdjson::SUCCESS) {
+      // Each result is used where it stands, here and below: copying a field
+      // or value out of its result stalls on the copy.
+      auto taken = *it;
+      if (taken.error() != simdjson::SUCCESS) {
         ok = fail(here(), "malformed object");
         return;
       }
+      od::field& field = taken.value_unsafe();
       // No key of a record holds a backslash or a quote, so a raw key equal
       // to one is written without escapes and is its own text.
       if (!field.key().unsafe_is_equal(key)) {
@@ -403,9 +406,9 @@ class Decoder {
     // Whatever follows the fields read in order is read too: more keys, or
     // a fault in the object.
     for (; it != end; ++it) {
-      od::field field;
-      if ((*it).get(field) != simdjson::SUCCESS) return fail(here(), "malformed object");
-      if (!read_any(field)) return false;
+      auto taken = *it;
+      if (taken.error() != simdjson::SUCCESS) return fail(here(), "malformed object");
+      if (!read_any(taken.value_unsafe())) return false;
     }
     for (std::size_t i = 0; i < fields; ++i) {
       if (!seen[i]) return fail(closing(), "missing field " + ticked(keys[i]));
@@ -414,14 +417,14 @@ class Decoder {
   }
 
   template <Record R>
-  bool read_values(od::array array, R& out, int depth) {
+  bool read_values(od::array& array, R& out, int depth) {
     const std::size_t fields = field_count<R>();
     std::size_t length = 0;
     for (auto result : array) {
-      od::value element;
-      if (std::move(result).get(element) != simdjson::SUCCESS) {
+      if (result.error() != simdjson::SUCCESS) {
         return fail(here(), "expected `,` or `]`");
       }
+      od::value& element = result.value_unsafe();
       // Values beyond the record's fields are still read, to give the length.
       const bool ok =
           length < fields ? read_field(element, out, length, depth + 1) : skip(element, depth + 1);
@@ -493,8 +496,9 @@ class Decoder {
 
   // A number simdjson can read, in the form it was written in.
   static bool plain_number(od::value& value, Number& out) {
-    od::number number;
-    if (value.get_number().get(number) != simdjson::SUCCESS) return false;
+    auto parsed = value.get_number();
+    if (parsed.error() != simdjson::SUCCESS) return false;
+    const od::number& number = parsed.value_unsafe();
     switch (number.get_number_type()) {
       case od::number_type::unsigned_integer:
         out.value = number.get_uint64();
@@ -546,11 +550,10 @@ class Decoder {
           return container_fault(at, code);
         }
         for (auto result : array) {
-          od::value element;
-          if (std::move(result).get(element) != simdjson::SUCCESS) {
+          if (result.error() != simdjson::SUCCESS) {
             return fail(here(), "expected `,` or `]`");
           }
-          if (!skip(element, depth + 1)) return false;
+          if (!skip(result.value_unsafe(), depth + 1)) return false;
         }
         return true;
       }
@@ -561,10 +564,8 @@ class Decoder {
           return container_fault(at, code);
         }
         for (auto result : object) {
-          od::field field;
-          if (std::move(result).get(field) != simdjson::SUCCESS) {
-            return fail(here(), "malformed object");
-          }
+          if (result.error() != simdjson::SUCCESS) return fail(here(), "malformed object");
+          od::field& field = result.value_unsafe();
           const char* key_at = field.key().raw() - 1;
           std::string_view key;
           if (field.unescaped_key().get(key) != simdjson::SUCCESS) {
