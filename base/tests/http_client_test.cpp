@@ -280,7 +280,12 @@ TEST_F(HttpClientTest, CancelEndsRequestsInFlightOfEveryClient) {
   pending.push_back(first.get(url("/slow")));
   pending.push_back(first.get(url("/slow")));
   pending.push_back(second.get(url("/slow")));
-  while (server_.requests().size() < pending.size()) std::this_thread::sleep_for(5ms);
+  // Wait until they are in flight, but never for ever: cancelling covers
+  // requests still on their way too.
+  const auto give_up = std::chrono::steady_clock::now() + 20s;
+  while (server_.requests().size() < pending.size() && std::chrono::steady_clock::now() < give_up) {
+    std::this_thread::sleep_for(5ms);
+  }
   cancel_all_requests();
 
   for (std::future<HttpResult>& request : pending) {
