@@ -47,11 +47,11 @@ class HttpClient::Impl {
   Impl& operator=(const Impl&) = delete;
 
   Result<Ok, HttpError> start(const HttpClientOptions& options);
-  std::future<HttpResult> submit(RequestSpec spec);
+  std::future<HttpResult> submit(RequestPlan plan);
 
  private:
   struct Pending {
-    RequestSpec spec;
+    RequestPlan plan;
     std::promise<HttpResult> promise;
     std::uint64_t cancels_at_start;
   };
@@ -113,12 +113,12 @@ HttpClient::Impl::~Impl() {
   curl_multi_cleanup(multi_);
 }
 
-std::future<HttpResult> HttpClient::Impl::submit(RequestSpec spec) {
+std::future<HttpResult> HttpClient::Impl::submit(RequestPlan plan) {
   std::promise<HttpResult> promise;
   std::future<HttpResult> future = promise.get_future();
   {
     std::lock_guard lock(mutex_);
-    queue_.push_back(Pending{std::move(spec), std::move(promise), cancel_count()});
+    queue_.push_back(Pending{std::move(plan), std::move(promise), cancel_count()});
   }
   curl_multi_wakeup(multi_);
   return future;
@@ -155,7 +155,7 @@ void HttpClient::Impl::run() {
 void HttpClient::Impl::begin(Pending pending, RunningMap& running) {
   try {
     TransferContext context{cookie_jar_ ? cookie_jar_->share() : nullptr, extra_ca_.get()};
-    auto transfer = Transfer::make(pending.spec, context);
+    auto transfer = Transfer::make(pending.plan, context);
     if (!transfer) {
       pending.promise.set_value(fail(transfer.error()));
       return;
@@ -219,12 +219,12 @@ std::future<HttpResult> HttpClient::get(std::string url, QueryPairs query) const
     url += '?';
     url += form_urlencode(query);
   }
-  return impl_->submit(RequestSpec{std::move(url), false, {}});
+  return impl_->submit(RequestPlan{std::move(url), false, {}});
 }
 
 std::future<HttpResult> HttpClient::post_multipart(std::string url,
                                                    std::vector<FormPart> parts) const {
-  return impl_->submit(RequestSpec{std::move(url), true, std::move(parts)});
+  return impl_->submit(RequestPlan{std::move(url), true, std::move(parts)});
 }
 
 }  // namespace base

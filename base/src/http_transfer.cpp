@@ -23,9 +23,9 @@ Result<Ok, HttpError> check_absolute_url(const std::string& url) {
 
 }  // namespace
 
-Result<std::unique_ptr<Transfer>, HttpError> Transfer::make(const RequestSpec& spec,
+Result<std::unique_ptr<Transfer>, HttpError> Transfer::make(const RequestPlan& plan,
                                                             const TransferContext& context) {
-  if (auto checked = check_absolute_url(spec.url); !checked) return fail(checked.error());
+  if (auto checked = check_absolute_url(plan.url); !checked) return fail(checked.error());
 
   std::unique_ptr<Transfer> transfer(new Transfer);
   CURL* easy = curl_easy_init();
@@ -37,7 +37,7 @@ Result<std::unique_ptr<Transfer>, HttpError> Transfer::make(const RequestSpec& s
     if (code == CURLE_OK) code = curl_easy_setopt(easy, option, value);
   };
   set(CURLOPT_ERRORBUFFER, transfer->error_);
-  set(CURLOPT_URL, spec.url.c_str());
+  set(CURLOPT_URL, plan.url.c_str());
   // Neither the first URL nor a redirect may reach files or other protocols.
   set(CURLOPT_PROTOCOLS_STR, "http,https");
   set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
@@ -63,10 +63,10 @@ Result<std::unique_ptr<Transfer>, HttpError> Transfer::make(const RequestSpec& s
   }
   if (context.extra_ca != nullptr) context.extra_ca->install(easy);
 
-  if (spec.post) {
+  if (plan.post) {
     transfer->mime_ = curl_mime_init(easy);
     if (transfer->mime_ == nullptr) return fail(HttpError{"cannot build the form body"});
-    for (const FormPart& part : spec.parts) {
+    for (const FormPart& part : plan.parts) {
       // Data parts carry no content type of their own.
       curl_mimepart* mime_part = curl_mime_addpart(transfer->mime_);
       if (mime_part == nullptr || curl_mime_name(mime_part, part.name.c_str()) != CURLE_OK ||

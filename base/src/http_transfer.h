@@ -12,7 +12,7 @@
 namespace base {
 
 // What one request asks for: a GET of `url` unless `post` is set.
-struct RequestSpec {
+struct RequestPlan {
   std::string url;
   bool post = false;
   std::vector<FormPart> parts;
@@ -27,7 +27,7 @@ struct TransferContext {
 // One easy handle set up for one request, with the body it receives.
 class Transfer {
  public:
-  static Result<std::unique_ptr<Transfer>, HttpError> make(const RequestSpec& spec,
+  static Result<std::unique_ptr<Transfer>, HttpError> make(const RequestPlan& plan,
                                                            const TransferContext& context);
   ~Transfer();
   Transfer(const Transfer&) = delete;

@@ -30,8 +30,7 @@ struct Command {
   Handler handler;
 };
 
-// The command table, in the order of the help text's world: every word the
-// shell answers to.
+// The command table: every word the shell answers to.
 std::span<const Command> commands();
 
 // Handlers, grouped by the file that holds them.
