@@ -2,7 +2,7 @@
 
 #include <unicode/uchar.h>
 
-#include "utf8.h"
+#include "base/utf8.h"
 
 namespace base {
 namespace {

@@ -5,8 +5,8 @@
 #include <array>
 #include <memory>
 
+#include "base/utf8.h"
 #include "text_decoding.h"
-#include "utf8.h"
 
 namespace base {
 namespace {

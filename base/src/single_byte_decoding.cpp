@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
+#include "base/utf8.h"
 #include "text_decoding.h"
-#include "utf8.h"
 
 namespace base {
 namespace {

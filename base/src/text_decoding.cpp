@@ -1,6 +1,6 @@
 #include "text_decoding.h"
 
-#include "utf8.h"
+#include "base/utf8.h"
 
 namespace base {
 

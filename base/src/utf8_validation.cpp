@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "utf8.h"
+#include "base/utf8.h"
 
 // Vector paths for x86-64 compilers that can target a CPU feature per
 // function; chosen at run time, with a portable path everywhere else.

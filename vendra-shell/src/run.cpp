@@ -4,6 +4,7 @@
 #include <ostream>
 #include <string>
 
+#include "base/utf8.h"
 #include "shell.h"
 #include "text.h"
 
@@ -59,7 +60,7 @@ int run(LineSource& lines, std::ostream& out, const Settings& settings) {
     out.flush();
     const auto line = lines.read_line(prompt(shell));
     if (!line) break;  // the end of input ends the program as `exit` does
-    if (!is_valid_utf8(*line)) {
+    if (!base::is_valid_utf8(*line)) {
       out << "input is not valid UTF-8\n";
       continue;
     }

@@ -7,18 +7,6 @@
 
 namespace vendra_shell {
 
-bool is_valid_utf8(std::string_view text) {
-  const auto* s = reinterpret_cast<const std::uint8_t*>(text.data());
-  const auto length = static_cast<std::int32_t>(text.size());
-  std::int32_t i = 0;
-  while (i < length) {
-    UChar32 c;
-    U8_NEXT(s, i, length, c);
-    if (c < 0) return false;
-  }
-  return true;
-}
-
 std::vector<std::string> split_words(std::string_view line) {
   std::vector<std::string> words;
   const auto* s = reinterpret_cast<const std::uint8_t*>(line.data());

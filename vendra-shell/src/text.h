@@ -8,8 +8,6 @@
 
 namespace vendra_shell {
 
-bool is_valid_utf8(std::string_view text);
-
 // The words of a line: split at runs of Unicode white space (the White_Space
 // property), none empty. The text must be valid UTF-8.
 std::vector<std::string> split_words(std::string_view line);
