@@ -13,8 +13,13 @@ namespace base {
 
 struct ExtraCa::Certs {
   std::vector<X509*> list;
+  // The platform's roots and ours, made from the store it was based on;
+  // only the transfer engine's thread touches these two.
+  X509_STORE* combined = nullptr;
+  const X509_STORE* based_on = nullptr;
   ~Certs() {
     for (X509* cert : list) X509_free(cert);
+    if (combined != nullptr) X509_STORE_free(combined);
   }
 };
 
@@ -26,17 +31,40 @@ bool tls_backend_is_openssl() {
          std::string_view(info->ssl_version).starts_with("OpenSSL/");
 }
 
-// Runs when libcurl has set up a connection's TLS context with the platform's
-// roots; adding to that store keeps them and trusts ours as well.
-CURLcode add_certs_to_store(CURL* /*easy*/, void* ssl_ctx, void* user) {
-  const auto* certs = static_cast<const ExtraCa::Certs*>(user);
-  X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(ssl_ctx));
-  if (store == nullptr) return CURLE_SSL_CACERT_BADFILE;
-  for (X509* cert : certs->list) {
-    // A store kept between connections may hold it already; that is fine.
-    X509_STORE_add_cert(store, cert);
+// A new store holding what `platform` holds, with its verification flags,
+// and `extra` besides.
+X509_STORE* combine(X509_STORE* platform, const std::vector<X509*>& extra) {
+  X509_STORE* store = X509_STORE_new();
+  if (store == nullptr) return nullptr;
+  X509_VERIFY_PARAM_set1(X509_STORE_get0_param(store), X509_STORE_get0_param(platform));
+  STACK_OF(X509_OBJECT)* objects = X509_STORE_get0_objects(platform);
+  for (int i = 0; i < sk_X509_OBJECT_num(objects); ++i) {
+    X509_OBJECT* object = sk_X509_OBJECT_value(objects, i);
+    if (X509* cert = X509_OBJECT_get0_X509(object)) X509_STORE_add_cert(store, cert);
+    if (X509_CRL* crl = X509_OBJECT_get0_X509_CRL(object)) X509_STORE_add_crl(store, crl);
   }
+  // A certificate already among the roots is refused as a duplicate; fine.
+  for (X509* cert : extra) X509_STORE_add_cert(store, cert);
   ERR_clear_error();
+  return store;
+}
+
+// Runs when libcurl has set up a connection's TLS context with the platform's
+// roots. That store is parsed once and shared by every client, so it is never
+// changed: the context gets a store of its own with ours added.
+CURLcode use_combined_store(CURL* /*easy*/, void* ssl_ctx, void* user) {
+  auto* certs = static_cast<ExtraCa::Certs*>(user);
+  auto* context = static_cast<SSL_CTX*>(ssl_ctx);
+  X509_STORE* platform = SSL_CTX_get_cert_store(context);
+  if (platform == nullptr) return CURLE_SSL_CACERT_BADFILE;
+  if (certs->combined == nullptr || certs->based_on != platform) {
+    X509_STORE* store = combine(platform, certs->list);
+    if (store == nullptr) return CURLE_OUT_OF_MEMORY;
+    if (certs->combined != nullptr) X509_STORE_free(certs->combined);
+    certs->combined = store;
+    certs->based_on = platform;
+  }
+  SSL_CTX_set1_cert_store(context, certs->combined);
   return CURLE_OK;
 }
 
@@ -66,7 +94,7 @@ ExtraCa::ExtraCa(std::unique_ptr<Certs> certs) : certs_(std::move(certs)) {}
 ExtraCa::~ExtraCa() = default;
 
 void ExtraCa::install(CURL* easy) const {
-  curl_easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, &add_certs_to_store);
+  curl_easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, &use_combined_store);
   curl_easy_setopt(easy, CURLOPT_SSL_CTX_DATA, certs_.get());
 }
 

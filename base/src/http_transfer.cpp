@@ -1,5 +1,6 @@
 #include "http_transfer.h"
 
+#include <charconv>
 #include <new>
 #include <string_view>
 #include <utility>
@@ -7,6 +8,28 @@
 namespace base {
 
 namespace {
+
+constexpr long kMaxRedirects = 10;
+// What a headers-only request still reads of a body so that its connection
+// can serve the next request; a longer body ends the transfer instead.
+constexpr std::size_t kDrainLimit = 64 * 1024;
+
+bool is_header(std::string_view line, std::string_view name) {
+  if (line.size() <= name.size() || line[name.size()] != ':') return false;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const char c = line[i] >= 'A' && line[i] <= 'Z' ? static_cast<char>(line[i] - 'A' + 'a') : line[i];
+    if (c != name[i]) return false;
+  }
+  return true;
+}
+
+std::string_view header_value(std::string_view line) {
+  line.remove_prefix(line.find(':') + 1);
+  const auto first = line.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  const auto last = line.find_last_not_of(" \t");
+  return line.substr(first, last - first + 1);
+}
 
 // Every URL must name its scheme: libcurl would otherwise guess one for
 // text such as "example.com/x".
@@ -31,6 +54,7 @@ Result<std::unique_ptr<Transfer>, HttpError> Transfer::make(const RequestPlan& p
   CURL* easy = curl_easy_init();
   if (easy == nullptr) return fail(HttpError{"cannot create a libcurl transfer"});
   transfer->easy_ = easy;
+  transfer->headers_only_ = plan.headers_only;
 
   CURLcode code = CURLE_OK;
   auto set = [&](CURLoption option, auto value) {
@@ -42,22 +66,28 @@ Result<std::unique_ptr<Transfer>, HttpError> Transfer::make(const RequestPlan& p
   set(CURLOPT_PROTOCOLS_STR, "http,https");
   set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
   set(CURLOPT_FOLLOWLOCATION, 1L);
-  set(CURLOPT_MAXREDIRS, 10L);
+  set(CURLOPT_MAXREDIRS, kMaxRedirects);
   set(CURLOPT_SSL_VERIFYPEER, 1L);
   set(CURLOPT_SSL_VERIFYHOST, 2L);
   // Signals cannot reach a worker thread's name lookups safely.
   set(CURLOPT_NOSIGNAL, 1L);
+  // A cancelled request must not wait for its name lookup to finish.
+  set(CURLOPT_QUICK_EXIT, 1L);
   // The program takes no settings from its environment, proxy variables
   // included; an empty proxy also keeps loopback traffic direct.
   set(CURLOPT_PROXY, "");
+  // libcurl 7.88 reports the Content-Type of a redirect when the answer it
+  // leads to has none; each answer's headers are read here instead.
+  set(CURLOPT_HEADERFUNCTION, &Transfer::on_header);
+  set(CURLOPT_HEADERDATA, transfer.get());
   set(CURLOPT_WRITEFUNCTION, &Transfer::on_body);
   set(CURLOPT_WRITEDATA, transfer.get());
-  if (context.cookie_share != nullptr) {
+  if (context.cookies) {
     // The empty file name turns the cookie engine on without reading a file;
     // without it a handle would not send the shared cookies.
     set(CURLOPT_COOKIEFILE, "");
-    set(CURLOPT_SHARE, context.cookie_share);
   }
+  if (context.share != nullptr) set(CURLOPT_SHARE, context.share);
   if (code != CURLE_OK) {
     return fail(HttpError{std::string("cannot set up the request: ") + curl_easy_strerror(code)});
   }
@@ -86,8 +116,53 @@ Transfer::~Transfer() {
   if (mime_ != nullptr) curl_mime_free(mime_);
 }
 
+size_t Transfer::on_header(char* data, size_t size, size_t count, void* user) {
+  static_cast<Transfer*>(user)->on_header_line(std::string_view(data, size * count));
+  return size * count;
+}
+
+void Transfer::on_header_line(std::string_view line) {
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+  if (line.starts_with("HTTP/")) {
+    // A new answer: nothing of the one before it counts any more.
+    status_ = 0;
+    const auto code = line.find(' ');
+    if (code != std::string_view::npos) {
+      std::from_chars(line.data() + code + 1, line.data() + line.size(), status_);
+    }
+    content_type_.clear();
+    has_location_ = false;
+    body_.clear();
+    in_headers_ = true;
+    return;
+  }
+  if (!in_headers_) return;  // trailers
+  if (line.empty()) {
+    in_headers_ = false;
+    if (status_ >= 100 && status_ <= 199) return;
+    if (status_ >= 300 && status_ <= 399 && has_location_ && redirects_ < kMaxRedirects) {
+      ++redirects_;  // libcurl follows it
+      return;
+    }
+    final_headers_in_ = true;
+    return;
+  }
+  if (is_header(line, "content-type")) {
+    content_type_ = header_value(line);
+  } else if (is_header(line, "location")) {
+    has_location_ = !header_value(line).empty();
+  }
+}
+
+HttpResponse Transfer::headers() const { return HttpResponse{status_, content_type_, {}}; }
+
 size_t Transfer::on_body(char* data, size_t size, size_t count, void* user) {
   auto* transfer = static_cast<Transfer*>(user);
+  if (transfer->headers_only_) {
+    // Read only to keep the connection; nobody waits for these bytes.
+    transfer->drained_ += size * count;
+    return transfer->drained_ > kDrainLimit ? 0 : size * count;
+  }
   try {
     transfer->body_.append(data, size * count);
   } catch (const std::bad_alloc&) {
@@ -108,13 +183,8 @@ HttpError Transfer::error_for(CURLcode code) const {
 
 HttpResult Transfer::result(CURLcode code) {
   if (code != CURLE_OK) return fail(error_for(code));
-  HttpResponse response;
+  HttpResponse response = headers();
   curl_easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &response.status);
-  const char* content_type = nullptr;
-  if (curl_easy_getinfo(easy_, CURLINFO_CONTENT_TYPE, &content_type) == CURLE_OK &&
-      content_type != nullptr) {
-    response.content_type = content_type;
-  }
   response.body = std::move(body_);
   return response;
 }

@@ -15,16 +15,21 @@ namespace base {
 struct RequestPlan {
   std::string url;
   bool post = false;
-  std::vector<FormPart> parts;
+  std::vector<FormPart> parts{};
+  // Answered as soon as the final answer's headers are in; its body is not
+  // waited for.
+  bool headers_only = false;
 };
 
-// What every transfer of one client shares; both may be null.
+// What every transfer of one client shares; extra_ca may be null.
 struct TransferContext {
-  CURLSH* cookie_share = nullptr;
+  CURLSH* share = nullptr;
+  bool cookies = false;
   const ExtraCa* extra_ca = nullptr;
 };
 
-// One easy handle set up for one request, with the body it receives.
+// One easy handle set up for one request, with what it receives of the
+// answer being read: after a redirect nothing of the earlier answer stays.
 class Transfer {
  public:
   static Result<std::unique_ptr<Transfer>, HttpError> make(const RequestPlan& plan,
@@ -34,17 +39,33 @@ class Transfer {
   Transfer& operator=(const Transfer&) = delete;
 
   CURL* easy() const { return easy_; }
+  bool headers_only() const { return headers_only_; }
+  // Whether the headers of the answer that ends the redirects are all in.
+  bool final_headers_in() const { return final_headers_in_; }
+  // The status and Content-Type of that answer, with no body.
+  HttpResponse headers() const;
   // The answer, or the failure, once libcurl has reported `code` for it.
   HttpResult result(CURLcode code);
 
  private:
   Transfer() = default;
+  static size_t on_header(char* data, size_t size, size_t count, void* user);
   static size_t on_body(char* data, size_t size, size_t count, void* user);
+  void on_header_line(std::string_view line);
   HttpError error_for(CURLcode code) const;
 
   CURL* easy_ = nullptr;
   curl_mime* mime_ = nullptr;
+  bool headers_only_ = false;
+  // Of the answer being read.
+  long status_ = 0;
+  std::string content_type_;
+  bool has_location_ = false;
+  bool in_headers_ = false;
+  bool final_headers_in_ = false;
+  long redirects_ = 0;
   std::string body_;
+  std::size_t drained_ = 0;
   char error_[CURL_ERROR_SIZE] = {};
 };
 

@@ -155,6 +155,56 @@ TEST_F(HttpClientTest, CookiesStayWithTheClientThatReceivedThem) {
   EXPECT_EQ(requests[2].cookie, "");
 }
 
+TEST_F(HttpClientTest, EachAnswerIsJudgedByItsOwnHeaders) {
+  // The final answer's own Content-Type, or none: never the redirect's.
+  struct Case {
+    std::string redirect_type;
+    std::string final_type;
+  };
+  const std::vector<Case> cases = {
+      {"text/html; charset=iso-8859-1", ""},
+      {"text/html; charset=iso-8859-1", "text/xml; charset=utf-8"},
+      {"", "text/xml; charset=windows-1252"},
+  };
+  HttpClient client = make_client();
+  for (const Case& c : cases) {
+    server_.clear_routes();
+    standin::Route moved = redirect_route("/moved", "/here");
+    moved.body = "<html>moved</html>";
+    if (!c.redirect_type.empty()) moved.headers = {{"Content-Type", c.redirect_type}};
+    server_.add_route(moved);
+    standin::Route here = get_route("/here", "<L name=\"Nørre\"/>");
+    if (!c.final_type.empty()) here.headers = {{"Content-Type", c.final_type}};
+    server_.add_route(here);
+
+    HttpResult answer = client.get(url("/moved")).get();
+    ASSERT_TRUE(answer) << answer.error().message;
+    EXPECT_EQ(answer->status, 200);
+    EXPECT_EQ(answer->content_type, c.final_type) << c.redirect_type;
+    EXPECT_EQ(answer->body, "<L name=\"Nørre\"/>");
+  }
+}
+
+TEST_F(HttpClientTest, HeadersOnlyAnswerWhateverTheBodyDoes) {
+  standin::Route held = get_route("/held", "a body that never comes");
+  held.status = 503;
+  held.headers = {{"Content-Type", "text/html"}};
+  held.close = standin::Route::Close::kHoldBody;
+  server_.add_route(held);
+  server_.add_route(get_route("/after", "after"));
+  HttpClient client = make_client();
+
+  HttpResult answer = client.get_headers(url("/held")).get();
+  ASSERT_TRUE(answer) << answer.error().message;
+  EXPECT_EQ(answer->status, 503);
+  EXPECT_EQ(answer->content_type, "text/html");
+  EXPECT_EQ(answer->body, "");
+  // The client goes on, on another connection.
+  HttpResult after = client.get(url("/after")).get();
+  ASSERT_TRUE(after) << after.error().message;
+  EXPECT_EQ(after->body, "after");
+}
+
 TEST_F(HttpClientTest, RequestsOfOneClientShareOneConnection) {
   server_.add_route(get_route("/a"));
   standin::Route post = get_route("/b");
@@ -167,6 +217,9 @@ TEST_F(HttpClientTest, RequestsOfOneClientShareOneConnection) {
   ASSERT_TRUE(HttpClient(client).get(url("/a"), {{"y", "2"}}).get());
 
   EXPECT_EQ(server_.accepted_connections(), 1u);
+  // Another client never takes over that connection.
+  ASSERT_TRUE(make_client().get(url("/a")).get());
+  EXPECT_EQ(server_.accepted_connections(), 2u);
 }
 
 TEST_F(HttpClientTest, RedirectsAreFollowedUpToTen) {
@@ -261,42 +314,27 @@ TEST(HttpClientTlsTest, CertificatesThatCannotBeTrustedFail) {
   }
 }
 
+TEST(HttpClientTlsTest, AnExtraCaIsTrustedByItsOwnClientOnly) {
+  standin::Server server;
+  server.add_route(get_route("/"));
+  auto trusting = HttpClient::create({.extra_ca_pem = server.ca_pem()});
+  ASSERT_TRUE(trusting);
+  HttpResult trusted = trusting->get(server.origin() + "/").get();
+  ASSERT_TRUE(trusted) << trusted.error().message;
+
+  // The platform's roots are kept between connections of every client; what
+  // one client adds to them stays its own.
+  auto plain = HttpClient::create();
+  ASSERT_TRUE(plain);
+  HttpResult refused = plain->get(server.origin() + "/").get();
+  ASSERT_FALSE(refused);
+  EXPECT_THAT(refused.error().message, StartsWith("SSL certificate problem"));
+}
+
 TEST(HttpClientTlsTest, ExtraCaMustBePem) {
   auto client = HttpClient::create({.extra_ca_pem = "-----BEGIN CERTIFICATE-----\nnope\n"});
   ASSERT_FALSE(client);
   EXPECT_EQ(client.error().message, "the extra CA text holds no PEM certificate");
-}
-
-TEST_F(HttpClientTest, CancelEndsRequestsInFlightOfEveryClient) {
-  standin::Route slow = get_route("/slow", "late");
-  slow.delay = 30s;
-  server_.add_route(slow);
-  server_.add_route(get_route("/quick", "quick"));
-  HttpClient first = make_client();
-  HttpClient second = make_client();
-
-  // Two overlapping requests of one client and one of another.
-  std::vector<std::future<HttpResult>> pending;
-  pending.push_back(first.get(url("/slow")));
-  pending.push_back(first.get(url("/slow")));
-  pending.push_back(second.get(url("/slow")));
-  // Wait until they are in flight, but never for ever: cancelling covers
-  // requests still on their way too.
-  const auto give_up = std::chrono::steady_clock::now() + 20s;
-  while (server_.requests().size() < pending.size() && std::chrono::steady_clock::now() < give_up) {
-    std::this_thread::sleep_for(5ms);
-  }
-  cancel_all_requests();
-
-  for (std::future<HttpResult>& request : pending) {
-    HttpResult ended = request.get();
-    ASSERT_FALSE(ended);
-    EXPECT_EQ(ended.error().message, "request cancelled");
-  }
-
-  HttpResult later = first.get(url("/quick")).get();
-  ASSERT_TRUE(later) << later.error().message;
-  EXPECT_EQ(later->body, "quick");
 }
 
 TEST_F(HttpClientTest, RequestsOutlivingTheirClientEndWithAnError) {

@@ -68,12 +68,18 @@ type_text '1'
 key Enter
 wait_for '--\('
 
-# Ctrl-C while a request waits cancels it; the search stays as it was.
+# Ctrl-C while a request waits cancels it, however soon after Enter it
+# comes; the "^C" gets a line of its own and the search stays as it was.
 type_text 'loc Stalled'
 key Enter
-sleep 0.5
+# Enter has been taken once the cursor is at the start of a fresh line.
+for _ in $(seq 1 150); do
+  [ "$(t display -p -t "$session" '#{cursor_x}')" = 0 ] && break
+  sleep 0.1
+done
 key C-c
-wait_for 'request failed\. try again\.$'
+wait_for '^request cancelled$'
+screen | grep -q '^\^C$' || fail "no line feed after ^C"
 type_text 'status'
 key Enter
 wait_for '^From: Nørre Torv$'

@@ -56,11 +56,15 @@ std::future<HttpResult> HttpClient::get(std::string url, QueryPairs query) const
   return fuzz::answered(fuzz::next_answer());
 }
 
+std::future<HttpResult> HttpClient::get_headers(std::string /*url*/) const {
+  HttpResult answer = fuzz::next_answer();
+  if (answer) answer->body.clear();
+  return fuzz::answered(std::move(answer));
+}
+
 std::future<HttpResult> HttpClient::post_multipart(std::string /*url*/,
                                                    std::vector<FormPart> /*parts*/) const {
   return fuzz::answered(fuzz::next_answer());
 }
-
-void cancel_all_requests() {}
 
 }  // namespace base

@@ -17,6 +17,7 @@ bool is_redirect_status(int status) { return status >= 300 && status < 400; }
 std::size_t bytes_sent(const Route& route) {
   switch (route.close) {
     case Route::Close::kAfterHeaders:
+    case Route::Close::kHoldBody:
       return 0;
     case Route::Close::kAfterHalfBody:
       return route.body.size() / 2;
@@ -53,7 +54,7 @@ void take_responder_answer(Route& route, const RecordedRequest& request) {
   route.delay = made.delay;
 }
 
-void answer(const Route& route, httplib::Response& response) {
+void answer(const Route& route, httplib::Response& response, std::function<void()> hold) {
   response.status = route.status;
   if (route.redirect_to) {
     if (!is_redirect_status(route.status)) response.status = kFound;
@@ -67,9 +68,15 @@ void answer(const Route& route, httplib::Response& response) {
     // Content-Type is a marker that finish_headers removes again.
     auto body = std::make_shared<const std::string>(route.body);
     const std::size_t limit = bytes_sent(route);
+    const bool holds = route.close == Route::Close::kHoldBody;
     response.set_content_provider(
         body->size(), "",
-        [body, limit](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+        [body, limit, holds, hold = std::move(hold)](std::size_t offset, std::size_t length,
+                                                     httplib::DataSink& sink) {
+          if (holds) {
+            hold();
+            return false;
+          }
           const std::size_t end = std::min(offset + length, limit);
           if (end > offset && !sink.write(body->data() + offset, end - offset)) return false;
           return end == offset + length;

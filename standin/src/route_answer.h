@@ -19,7 +19,8 @@ void take_responder_answer(Route& route, const RecordedRequest& request);
 
 // Status, headers and body of a route's answer; a body is sent with its full
 // Content-Length, then cut short where the route closes the connection.
-void answer(const Route& route, httplib::Response& response);
+// `hold` returns when a held body may end, with the connection.
+void answer(const Route& route, httplib::Response& response, std::function<void()> hold);
 
 // Runs after the server library added its own headers: takes back the
 // Content-Type it would otherwise give a route that has none.

@@ -110,6 +110,16 @@ class Server::Impl {
     requests_.clear();
   }
 
+  bool wait_for_requests(std::size_t count, std::chrono::milliseconds limit) const {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, limit, [&] { return requests_.size() >= count; });
+  }
+
+  bool wait_for_held_bodies(std::size_t count, std::chrono::milliseconds limit) const {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, limit, [&] { return held_bodies_ >= count; });
+  }
+
   std::size_t accepted_connections() const { return accepted_.load(); }
 
  private:
@@ -164,6 +174,7 @@ class Server::Impl {
       route = find_route(routes_, record);
       requests_.push_back(record);
     }
+    changed_.notify_all();
     if (!route) {
       response.status = 404;
       return;
@@ -180,7 +191,12 @@ class Server::Impl {
       response.status = 500;
       return;
     }
-    answer(*route, response);
+    answer(*route, response, [this] {
+      std::unique_lock lock(mutex_);
+      ++held_bodies_;
+      changed_.notify_all();
+      stopped_.wait(lock, [this] { return stopping_; });
+    });
   }
 
   std::string ca_pem_;
@@ -194,7 +210,9 @@ class Server::Impl {
 
   mutable std::mutex mutex_;
   std::condition_variable stopped_;
+  mutable std::condition_variable changed_;  // a request recorded, a body held
   bool stopping_ = false;
+  std::size_t held_bodies_ = 0;
   std::vector<Route> routes_;
   std::vector<RecordedRequest> requests_;
 };
@@ -212,6 +230,12 @@ void Server::clear_routes() { impl_->clear_routes(); }
 
 std::vector<RecordedRequest> Server::requests() const { return impl_->requests(); }
 void Server::clear_requests() { impl_->clear_requests(); }
+bool Server::wait_for_requests(std::size_t count, std::chrono::milliseconds limit) const {
+  return impl_->wait_for_requests(count, limit);
+}
+bool Server::wait_for_held_bodies(std::size_t count, std::chrono::milliseconds limit) const {
+  return impl_->wait_for_held_bodies(count, limit);
+}
 std::size_t Server::accepted_connections() const { return impl_->accepted_connections(); }
 
 }  // namespace standin

@@ -4,6 +4,7 @@
 #include <ostream>
 #include <string>
 
+#include "base/cancel_scope.h"
 #include "base/utf8.h"
 #include "shell.h"
 #include "text.h"
@@ -41,6 +42,10 @@ void dispatch(Shell& shell, const std::vector<std::string>& words) {
 
 }  // namespace
 
+void print_failure(Shell& shell, std::string_view line) {
+  shell.out << (shell.scope != nullptr && shell.scope->cancelled() ? kCancelled : line);
+}
+
 int run(LineSource& lines, std::ostream& out, const Settings& settings) {
   auto planner = vendra::PlannerClient::create(
       {.base_url = settings.planner_base_url, .extra_ca_pem = settings.extra_ca_pem});
@@ -51,13 +56,21 @@ int run(LineSource& lines, std::ostream& out, const Settings& settings) {
   }
   Shell shell{.settings = settings, .planner = std::move(*planner), .out = out};
 
-  const auto message = shell.planner.check_connection().get();
-  out << (message ? *message : "Connected!") << '\n';
-  out.flush();
+  {
+    // Ctrl-C ends a start-up check that hangs; it then counts as no answer.
+    const base::CancelScope start_up;
+    const auto message = shell.planner.check_connection().get();
+    out << (message ? *message : "Connected!") << '\n';
+    out.flush();
+  }
 
   while (shell.running) {
     print_header(shell.search, out);
     out.flush();
+    // Opened before the line is read, so that a Ctrl-C pressed as soon as the
+    // line is in still reaches the command; a fresh one for every command.
+    const base::CancelScope scope;
+    shell.scope = &scope;
     const auto line = lines.read_line(prompt(shell));
     if (!line) break;  // the end of input ends the program as `exit` does
     if (!base::is_valid_utf8(*line)) {
@@ -66,6 +79,7 @@ int run(LineSource& lines, std::ostream& out, const Settings& settings) {
     }
     const auto words = split_words(*line);
     if (!words.empty()) dispatch(shell, words);
+    shell.scope = nullptr;
   }
   out.flush();
   return 0;

@@ -12,7 +12,7 @@ namespace {
 std::optional<std::optional<vendra::StopLocation>> find_stop(Shell& shell, Words args) {
   auto found = shell.planner.search_location(join_words(args)).get();
   if (!found) {
-    shell.out << kRequestFailed;
+    print_failure(shell, kRequestFailed);
     return std::nullopt;
   }
   return std::move(*found);

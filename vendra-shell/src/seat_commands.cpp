@@ -35,7 +35,7 @@ void print_match_failure(Shell& shell, const ShellError& error) {
              local && local->message == kNoMatchingJourney) {
     shell.out << local->message << '\n';
   } else {
-    shell.out << kRequestFailed;
+    print_failure(shell, kRequestFailed);
   }
 }
 
@@ -48,7 +48,7 @@ void cmd_match(Shell& shell, Words /*args*/) {
   }
   const auto client = new_client(shell);
   if (!client) {
-    shell.out << kRequestFailed;
+    print_failure(shell, kRequestFailed);
     return;
   }
   const auto journey = match_journey(*client, vendra::Trip(*shell.search.trip));
@@ -59,7 +59,7 @@ void cmd_match(Shell& shell, Words /*args*/) {
   shell.out << kolvo::debug_string(*journey) << '\n';
   const auto seats = kolvo::fetch_available_seats(*client, *journey).get();
   if (!seats) {
-    shell.out << "seat request failed\n";
+    print_failure(shell, kSeatFailed);
     return;
   }
   shell.out << seat_lines(*seats) << '\n';
@@ -77,7 +77,7 @@ void cmd_kolvo(Shell& shell, Words /*args*/) {
   }
   const auto client = new_client(shell);
   if (!client) {
-    shell.out << kRequestFailed;
+    print_failure(shell, kRequestFailed);
     return;
   }
   kolvo::JourneyCriteria criteria(*client, search.from->name, search.to->name);
@@ -85,7 +85,7 @@ void cmd_kolvo(Shell& shell, Words /*args*/) {
   if (search.date) criteria.with_date(*search.date);
   const auto result = kolvo::search_journeys(criteria).get();
   if (!result) {
-    shell.out << kRequestFailed;
+    print_failure(shell, kRequestFailed);
     return;
   }
   if (!*result || (*result)->journeys.empty()) {
@@ -95,7 +95,7 @@ void cmd_kolvo(Shell& shell, Words /*args*/) {
   const auto& journey = (*result)->journeys.front();
   const auto seats = kolvo::fetch_available_seats(*client, journey).get();
   if (!seats) {
-    shell.out << "seat request failed\n";
+    print_failure(shell, kSeatFailed);
     return;
   }
   shell.out << kolvo::debug_string(journey) << '\n' << kolvo::debug_string(*seats) << '\n';

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/cancel_scope.h"
 #include "vendra-shell/search.h"
 #include "vendra-shell/settings.h"
 #include "vendra/planner_client.h"
@@ -20,7 +21,13 @@ struct Shell {
   Search search{};
   Stack stack{};
   bool running = true;
+  // The running command's; Ctrl-C at a terminal cancels it.
+  const base::CancelScope* scope = nullptr;
 };
+
+// Prints a command's failure line, or, when the user cancelled the command,
+// "request cancelled\n": what failed then is the user's doing.
+void print_failure(Shell& shell, std::string_view line);
 
 using Words = std::span<const std::string>;
 using Handler = void (*)(Shell& shell, Words args);
@@ -52,6 +59,9 @@ void cmd_kolvo(Shell& shell, Words args);
 
 // Fixed lines shared by several commands.
 inline constexpr std::string_view kRequestFailed = "request failed. try again.\n";
+inline constexpr std::string_view kDetailFailed = "request to server failed. try again.\n";
+inline constexpr std::string_view kSeatFailed = "seat request failed\n";
+inline constexpr std::string_view kCancelled = "request cancelled\n";
 inline constexpr std::string_view kNoOrigin =
     "specify an origin with the 'from' command before making a search";
 inline constexpr std::string_view kNoDestination =

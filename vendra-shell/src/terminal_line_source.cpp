@@ -15,9 +15,10 @@
 #include <cstring>
 #include <cwchar>
 #include <iostream>
+#include <mutex>
 #include <thread>
 
-#include "base/http_client.h"
+#include "base/cancel_scope.h"
 #include "shell.h"
 
 namespace vendra_shell {
@@ -54,8 +55,9 @@ class TerminalLineSource::Impl {
  public:
   Impl() {
     use_utf8_ctype();
-    pipe_or_abort(g_signal_pipe);
-    pipe_or_abort(wake_pipe_);
+    pipe_or_abort(g_signal_pipe, O_CLOEXEC);
+    // Non-blocking, so that every wakeup waiting in it can be drained.
+    pipe_or_abort(wake_pipe_, O_CLOEXEC | O_NONBLOCK);
     watcher_ = std::thread([this] { watch_interrupts(); });
 
     struct sigaction action {};
@@ -94,7 +96,10 @@ class TerminalLineSource::Impl {
 
   std::optional<std::string> read_line(std::string_view prompt) {
     prompt_.assign(prompt);
-    at_prompt_ = true;
+    {
+      std::lock_guard lock(state_mutex_);
+      at_prompt_ = true;
+    }
     std::optional<std::string> line;
     while (true) {
       interrupted_ = false;
@@ -112,7 +117,16 @@ class TerminalLineSource::Impl {
       }
       std::fputs("\n", stdout);  // Ctrl-C: drop the line, fresh prompt
     }
-    at_prompt_ = false;
+    {
+      std::lock_guard lock(state_mutex_);
+      at_prompt_ = false;
+      if (wake_pending_) {
+        // The Ctrl-C came as the line was taken: the command it reaches is
+        // the one this line starts, and no later line is dropped for it.
+        drain_wakeups();
+        if (line) cancel_command();
+      }
+    }
     std::fflush(stdout);
     if (line && line->find_first_not_of(" \t") != std::string::npos) {
       HistEvent event;
@@ -135,8 +149,8 @@ class TerminalLineSource::Impl {
         return -1;
       }
       if (fds[1].revents & POLLIN) {
-        char drain;
-        [[maybe_unused]] const auto got = read(wake_pipe_[0], &drain, 1);
+        std::lock_guard lock(state_mutex_);
+        drain_wakeups();
         interrupted_ = true;
         return -1;
       }
@@ -159,8 +173,24 @@ class TerminalLineSource::Impl {
   }
 
  private:
-  static void pipe_or_abort(int fds[2]) {
-    if (pipe2(fds, O_CLOEXEC) != 0) std::abort();
+  static void pipe_or_abort(int fds[2], int flags) {
+    if (pipe2(fds, flags) != 0) std::abort();
+  }
+
+  // With state_mutex_ held.
+  void drain_wakeups() {
+    char drain[16];
+    while (read(wake_pipe_[0], drain, sizeof drain) > 0) {
+    }
+    wake_pending_ = false;
+  }
+
+  // The terminal has echoed "^C" where the cursor was; the line feed keeps
+  // what the command prints next off that line.
+  static void cancel_command() {
+    const char line_feed = '\n';
+    [[maybe_unused]] const auto written = write(STDOUT_FILENO, &line_feed, 1);
+    base::cancel_open_scope();
   }
 
   void watch_interrupts() {
@@ -169,11 +199,13 @@ class TerminalLineSource::Impl {
       const auto got = read(g_signal_pipe[0], &byte, 1);
       if (got < 0 && errno == EINTR) continue;
       if (got != 1 || byte == 'q') return;
+      std::lock_guard lock(state_mutex_);
       if (at_prompt_) {
         const char wake = 'w';
         [[maybe_unused]] const auto written = write(wake_pipe_[1], &wake, 1);
+        wake_pending_ = true;
       } else {
-        base::cancel_all_requests();
+        cancel_command();
       }
     }
   }
@@ -182,7 +214,10 @@ class TerminalLineSource::Impl {
   History* history_ = nullptr;
   std::string prompt_;
   int wake_pipe_[2] = {-1, -1};
-  std::atomic<bool> at_prompt_ = false;
+  // Whether a Ctrl-C drops the line being typed or cancels the command.
+  std::mutex state_mutex_;
+  bool at_prompt_ = false;     // guarded by state_mutex_
+  bool wake_pending_ = false;  // guarded by state_mutex_
   bool interrupted_ = false;
   struct sigaction previous_action_ {};
   std::thread watcher_;

@@ -35,7 +35,7 @@ std::optional<vendra::TripList> load_trips(Shell& shell) {
     if (const auto* local = std::get_if<ShellError::Local>(&trips.error().variant)) {
       shell.out << local->message << '\n';
     } else {
-      shell.out << kRequestFailed;
+      print_failure(shell, kRequestFailed);
     }
     return std::nullopt;
   }
@@ -124,7 +124,7 @@ void cmd_details(Shell& shell, Words args) {
   }
   const auto detail = shell.planner.fetch_journey_detail(*leg.JourneyDetailRef).get();
   if (!detail) {
-    shell.out << "request to server failed. try again.\n";
+    print_failure(shell, kDetailFailed);
     return;
   }
   shell.out << leg.Origin.name << " [" << leg.Origin.time << "] --(" << label(leg.type) << ")-> ["

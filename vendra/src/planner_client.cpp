@@ -43,11 +43,11 @@ base::Result<PlannerClient, base::HttpError> PlannerClient::create(PlannerConfig
 // The requests start at once on the HTTP client's worker; their answers are
 // read and decoded when the caller waits for the result.
 std::future<std::optional<std::string>> PlannerClient::check_connection() const {
+  // Only the final answer's status counts: its body is not waited for.
   return std::async(std::launch::deferred,
-                    [answer = http_.get(config_.base_url)]() mutable -> std::optional<std::string> {
+                    [answer = http_.get_headers(config_.base_url)]() mutable
+                    -> std::optional<std::string> {
                       const auto result = answer.get();
-                      // Only the final status counts, also when the body that
-                      // followed it could not be read.
                       const long status = result ? result->status : result.error().status;
                       if (status >= 200 && status <= 299) return std::nullopt;
                       if (status >= 500 && status <= 599) return "server error!";

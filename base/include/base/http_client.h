@@ -11,7 +11,7 @@
 namespace base {
 
 // One value for every URL, connection, TLS, transfer or body failure, and for
-// a request cancelled with cancel_all_requests().
+// a request cancelled (see base/cancel_scope.h).
 struct HttpError {
   std::string message;
   // The status of the last answer received before the failure (a body cut
@@ -23,7 +23,8 @@ struct HttpError {
 // HttpError { message: "…", status: 0 }
 std::string debug_string(const HttpError& error);
 
-// The final answer after redirects.
+// The final answer after redirects: its status, its own Content-Type and its
+// own body; nothing of an earlier answer stays.
 struct HttpResponse {
   long status = 0;
   std::string content_type;  // empty when the answer has no Content-Type header
@@ -49,19 +50,27 @@ struct HttpClientOptions {
 
 using HttpResult = Result<HttpResponse, HttpError>;
 
-// A handle to one HTTP client: copies share its connections, its cookie store
-// and its worker; the client lives while any handle does. Requests run on the
-// client's worker thread and may overlap; only http and https URLs are used,
-// for the first request and for every redirect (at most 10 are followed).
-// A request still running when the last handle goes ends with an HttpError.
+// A handle to one HTTP client: its own connection pool and, when asked for,
+// its own cookie store; no two clients share a connection or a cookie. Copies
+// share the client, which lives while any handle does. Every client's requests
+// run on the process's one transfer engine (one thread, started on first use)
+// and may overlap; a request belongs to the cancellation scope open when it is
+// made. Only http and https URLs are used, for the first request and for
+// every redirect (at most 10 are followed). A request still running when the
+// last handle goes ends with an HttpError.
 class HttpClient {
  public:
-  static Result<HttpClient, HttpError> create(HttpClientOptions options = {});
+  [[nodiscard]] static Result<HttpClient, HttpError> create(HttpClientOptions options = {});
 
   // GET url, with "?" and the form-urlencoded pairs appended when there are any.
-  std::future<HttpResult> get(std::string url, QueryPairs query = {}) const;
+  [[nodiscard]] std::future<HttpResult> get(std::string url, QueryPairs query = {}) const;
+  // GET url, answered once the final answer's headers are in, with an empty
+  // body: however slowly the body follows, or if it never does, nobody waits
+  // for it.
+  [[nodiscard]] std::future<HttpResult> get_headers(std::string url) const;
   // POST url with a multipart/form-data body of text parts, in the order given.
-  std::future<HttpResult> post_multipart(std::string url, std::vector<FormPart> parts) const;
+  [[nodiscard]] std::future<HttpResult> post_multipart(std::string url,
+                                                       std::vector<FormPart> parts) const;
 
   class Impl;
 
@@ -69,10 +78,5 @@ class HttpClient {
   explicit HttpClient(std::shared_ptr<Impl> impl) : impl_(std::move(impl)) {}
   std::shared_ptr<Impl> impl_;
 };
-
-// Ends every request in flight, of every client, promptly, each with an
-// HttpError; requests started afterwards are not affected. Safe to call from
-// any thread (not from a signal handler).
-void cancel_all_requests();
 
 }  // namespace base

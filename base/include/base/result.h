@@ -13,14 +13,14 @@ struct Failure {
 };
 
 template <class E>
-Failure<std::decay_t<E>> fail(E&& error) {
+[[nodiscard]] Failure<std::decay_t<E>> fail(E&& error) {
   return {std::forward<E>(error)};
 }
 
 // Errors are values at every library boundary: a Result holds either the
 // value of a successful operation or the error of a failed one.
 template <class T, class E>
-class Result {
+class [[nodiscard]] Result {
  public:
   Result(const T& value) : state_(std::in_place_index<0>, value) {}
   Result(T&& value) : state_(std::in_place_index<0>, std::move(value)) {}

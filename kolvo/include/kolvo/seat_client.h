@@ -27,7 +27,7 @@ struct SeatClient {
   base::HttpClient http;
 };
 
-base::Result<SeatClient, base::HttpError> new_seat_client(const SeatConfig& config);
+[[nodiscard]] base::Result<SeatClient, base::HttpError> new_seat_client(const SeatConfig& config);
 
 struct SeatError {
   struct Http {
@@ -69,10 +69,10 @@ struct JourneyCriteria {
 
 // The first result block of the answer, or nothing when the answer is an
 // empty array.
-std::future<base::Result<std::optional<JourneySearchResult>, SeatError>> search_journeys(
+[[nodiscard]] std::future<base::Result<std::optional<JourneySearchResult>, SeatError>> search_journeys(
     const JourneyCriteria& criteria);
 
-std::future<base::Result<std::vector<AvailableSeats>, SeatError>> fetch_available_seats(
+[[nodiscard]] std::future<base::Result<std::vector<AvailableSeats>, SeatError>> fetch_available_seats(
     const SeatClient& client, const Journey& journey);
 
 }  // namespace kolvo

@@ -49,6 +49,7 @@ struct Route {
     kBeforeAnswer,   // close the connection without answering
     kAfterHeaders,   // send the headers (with the full Content-Length), then close
     kAfterHalfBody,  // send the headers and half the body, then close
+    kHoldBody,       // send the headers, then hold the body until the server is destroyed
   };
   Close close = Close::kNo;
   // Matches every path that begins with `path`, not only `path` itself.
@@ -112,6 +113,10 @@ class Server {
 
   std::vector<RecordedRequest> requests() const;
   void clear_requests();
+  // Wait, for at most `limit`, until `count` requests have been recorded, or
+  // until `count` answers hold their body (Close::kHoldBody); whether they were.
+  bool wait_for_requests(std::size_t count, std::chrono::milliseconds limit) const;
+  bool wait_for_held_bodies(std::size_t count, std::chrono::milliseconds limit) const;
   // TCP connections accepted since start.
   std::size_t accepted_connections() const;
 

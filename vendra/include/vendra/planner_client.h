@@ -32,21 +32,21 @@ struct TripQuery {
 // get() or wait() (a deferred future: wait_for() does not run it).
 class PlannerClient {
  public:
-  static base::Result<PlannerClient, base::HttpError> create(PlannerConfig config);
+  [[nodiscard]] static base::Result<PlannerClient, base::HttpError> create(PlannerConfig config);
 
   // No message for a 2xx answer; "server error!" for 5xx; "unspecified error"
   // for anything else, no answer included.
-  std::future<std::optional<std::string>> check_connection() const;
+  [[nodiscard]] std::future<std::optional<std::string>> check_connection() const;
 
   // The first StopLocation the planner lists for the text, or nothing when it
   // lists none (also when the answer's root holds no location at all).
-  std::future<base::Result<std::optional<StopLocation>, PlannerError>> search_location(
+  [[nodiscard]] std::future<base::Result<std::optional<StopLocation>, PlannerError>> search_location(
       std::string place) const;
 
-  std::future<base::Result<TripList, PlannerError>> search_trips(TripQuery query) const;
+  [[nodiscard]] std::future<base::Result<TripList, PlannerError>> search_trips(TripQuery query) const;
 
   // Requests `ref` unchanged on an HTTP client of its own.
-  std::future<base::Result<JourneyDetail, PlannerError>> fetch_journey_detail(
+  [[nodiscard]] std::future<base::Result<JourneyDetail, PlannerError>> fetch_journey_detail(
       JourneyDetailRef ref) const;
 
   const PlannerConfig& config() const { return config_; }

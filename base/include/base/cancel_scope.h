@@ -1,0 +1,33 @@
+#pragma once
+
+#include <memory>
+
+namespace base {
+
+struct CancelState;
+
+// Requests started while a scope is open belong to it. cancel_open_scope()
+// ends every one of them promptly, each with HttpError "request cancelled",
+// and makes those the scope starts afterwards fail at once; requests of
+// earlier or later scopes are not touched. One thread opens scopes (the
+// shell's, one per command), and they are not nested.
+class CancelScope {
+ public:
+  CancelScope();
+  ~CancelScope();
+  CancelScope(const CancelScope&) = delete;
+  CancelScope& operator=(const CancelScope&) = delete;
+
+  // Whether cancel_open_scope() reached this scope.
+  [[nodiscard]] bool cancelled() const;
+
+ private:
+  std::shared_ptr<CancelState> state_;
+  std::shared_ptr<CancelState> previous_;
+};
+
+// Cancels the scope open now, if any. Safe to call from any thread (not from
+// a signal handler).
+void cancel_open_scope();
+
+}  // namespace base
