@@ -5,7 +5,9 @@
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
+#include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -31,6 +33,16 @@ constexpr std::string_view kDetailPath = "/bin/rest.exe/journeyDetail";
 constexpr std::size_t kRounds = 12;
 constexpr std::size_t kLegs = 4;
 
+std::size_t threads_now() {
+  std::error_code error;
+  std::size_t count = 0;
+  for (std::filesystem::directory_iterator it("/proc/self/task", error), end; !error && it != end;
+       it.increment(error)) {
+    ++count;
+  }
+  return count;
+}
+
 std::string location_answer(std::string_view name, int id) {
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<LocationList>\n  <StopLocation name=\"" +
          std::string(name) + "\" x=\"12565000\" y=\"55673000\" id=\"" + std::to_string(id) +
@@ -45,6 +57,8 @@ class Services {
  public:
   Services() {
     if (!planner_.start_error().empty() || !details_.start_error().empty()) return;
+    // The stand-ins' own threads, started with them; not the program's.
+    standin_threads_ = threads_now() - threads_before_;
     const std::string base = std::string(kPlannerPath);
     const std::pair<std::string, std::string> xml = {"Content-Type", "text/xml; charset=utf-8"};
     planner_.add_route({.path = base});
@@ -65,8 +79,16 @@ class Services {
     }
     planner_.add_route(
         {.path = base + "trip", .query = "originId=1&destId=2", .headers = {xml}, .body = trips});
-    details_.add_route(
-        {.path = std::string(kDetailPath), .headers = {xml}, .body = journey_detail_answer(20, 2)});
+    // While a `details` command waits for this answer, its threads are counted.
+    details_.add_route({.path = std::string(kDetailPath),
+                        .respond = [this, xml, body = journey_detail_answer(20, 2)](
+                                       const standin::RecordedRequest&) {
+                          const std::size_t ours = threads_now() - standin_threads_;
+                          std::size_t seen = most_threads_.load();
+                          while (ours > seen && !most_threads_.compare_exchange_weak(seen, ours)) {
+                          }
+                          return standin::Answer{.headers = {xml}, .body = body};
+                        }});
 
     const auto decoded = vendra::decode_trip_list(trips);
     if (!decoded || decoded->empty()) return;
@@ -92,6 +114,8 @@ class Services {
   const std::vector<std::string>& commands() const { return commands_; }
   const std::vector<std::string>& urls() const { return urls_; }
   const std::string& trust_file() const { return trust_file_; }
+  // The most threads of the program seen while a command ran.
+  std::size_t most_threads() const { return most_threads_.load(); }
 
   vendra_shell::Settings settings() const {
     return {.planner_base_url = planner_.origin() + std::string(kPlannerPath),
@@ -108,8 +132,11 @@ class Services {
     urls_.push_back(std::move(url));
   }
 
+  std::size_t threads_before_ = threads_now();
   standin::Server planner_;
   standin::Server details_;
+  std::size_t standin_threads_ = 0;
+  std::atomic<std::size_t> most_threads_{0};
   std::vector<std::string> commands_;
   std::vector<std::string> urls_;
   std::string trust_file_;
@@ -122,7 +149,7 @@ Services& services() {
 }
 
 // Feeds the commands and times them: the whole run from the first read to
-// the end of input, and the `details` commands apart from the others.
+// the end of input, and the `details` and `next` commands apart from the others.
 class TimedLines : public vendra_shell::LineSource {
  public:
   explicit TimedLines(const std::vector<std::string>& lines) : lines_(lines) {}
@@ -133,7 +160,10 @@ class TimedLines : public vendra_shell::LineSource {
       first_ = now;
     } else {
       const double seconds = std::chrono::duration<double>(now - previous_).count();
-      (lines_[next_ - 1].starts_with("details") ? details_seconds_ : other_seconds_) += seconds;
+      const std::string& line = lines_[next_ - 1];
+      (line.starts_with("details") ? details_seconds_
+       : line == "next"            ? next_seconds_
+                                   : other_seconds_) += seconds;
     }
     previous_ = now;
     if (next_ == lines_.size()) {
@@ -145,6 +175,7 @@ class TimedLines : public vendra_shell::LineSource {
 
   double seconds() const { return std::chrono::duration<double>(end_ - first_).count(); }
   double details_seconds() const { return details_seconds_; }
+  double next_seconds() const { return next_seconds_; }
   double other_seconds() const { return other_seconds_; }
 
  private:
@@ -154,6 +185,7 @@ class TimedLines : public vendra_shell::LineSource {
   Clock::time_point previous_{};
   Clock::time_point end_{};
   double details_seconds_ = 0;
+  double next_seconds_ = 0;
   double other_seconds_ = 0;
 };
 
@@ -187,6 +219,7 @@ void session_ours(benchmark::State& state) {
   std::size_t planner = 0;
   std::size_t details = 0;
   double details_seconds = 0;
+  double next_seconds = 0;
   double other_seconds = 0;
   for (auto _ : state) {
     const std::size_t planner_before = s.planner().accepted_connections();
@@ -198,14 +231,17 @@ void session_ours(benchmark::State& state) {
     planner += s.planner().accepted_connections() - planner_before;
     details += s.details().accepted_connections() - details_before;
     details_seconds += lines.details_seconds();
+    next_seconds += lines.next_seconds();
     other_seconds += lines.other_seconds();
   }
   set_connection_counters(state, planner, details);
   // Per command of each kind, in milliseconds.
   const auto iterations = static_cast<double>(state.iterations());
-  state.counters["details_ms"] = details_seconds * 1e3 / (iterations * kRounds);
+  state.counters[kDetailsMs] = details_seconds * 1e3 / (iterations * kRounds);
+  state.counters[kNextMs] = next_seconds * 1e3 / (iterations * kRounds);
   state.counters["other_ms"] =
-      other_seconds * 1e3 / (iterations * static_cast<double>(s.commands().size() - kRounds));
+      other_seconds * 1e3 / (iterations * static_cast<double>(s.commands().size() - 2 * kRounds));
+  state.counters[kThreads] = static_cast<double>(s.most_threads());
 }
 
 size_t keep_body(char* data, size_t size, size_t count, void* user) {

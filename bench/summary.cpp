@@ -18,23 +18,26 @@ using Run = benchmark::BenchmarkReporter::Run;
 
 // What a row compares, read from the two runs.
 enum class Metric {
-  kThroughput,   // MB/s of input: counter kBytes over the time of one iteration
-  kTimePerItem,  // time of one iteration over counter kItems
-  kCount,        // a counter, as it stands
-  kMegabytes,    // a counter in kilobytes, shown in megabytes
+  kThroughput,    // MB/s of input: counter kBytes over the time of one iteration
+  kTimePerItem,   // time of one iteration over counter kItems
+  kCount,         // a counter, as it stands
+  kMegabytes,     // a counter in kilobytes, shown in megabytes
+  kMilliseconds,  // a counter in milliseconds
 };
 
 // Throughput rows are judged on ours / reference, connection counts on ours.
-enum class Target { kNone, kRatioAtLeast, kOursEquals };
+enum class Target { kNone, kRatioAtLeast, kRatioAtMost, kOursEquals, kOursAtMost };
 
 struct Row {
   std::string_view figure;
   std::string_view ours;
   std::string_view reference;
   Metric metric;
-  std::string_view counter{};  // kCount and kMegabytes only
+  std::string_view counter{};  // kCount, kMegabytes and kMilliseconds only
   Target target = Target::kNone;
   double target_value = 0;
+  // When set, the reference's value is this counter rather than `counter`.
+  std::string_view reference_counter{};
 };
 
 // The figures, in the order of the table. Each reference runs in the same
@@ -74,12 +77,22 @@ constexpr std::array kRows = {
         "format_trip/copy", Metric::kTimePerItem},
     Row{"5b journey debug rendering, per journey (vs copy of output)", "debug_journeys/ours",
         "debug_journeys/copy", Metric::kTimePerItem},
-    Row{"6a session over TLS, per command (vs libcurl GET)", "session/ours", "session/libcurl",
-        Metric::kTimePerItem},
+    Row{"6a session over TLS, per command (vs libcurl GET)",
+        "session/ours",
+        "session/libcurl",
+        Metric::kTimePerItem,
+        {},
+        Target::kRatioAtMost,
+        2},
     Row{"6b planner connections per session, shared client", "session/ours", "session/libcurl",
         Metric::kCount, kPlannerConnections, Target::kOursEquals, 1},
     Row{"6c journey-detail connections per session", "session/ours", "session/libcurl",
         Metric::kCount, kDetailConnections},
+    Row{"6d details per command (vs next per command, same session)", "session/ours",
+        "session/ours", Metric::kMilliseconds, kDetailsMs, Target::kRatioAtMost, 2, kNextMs},
+    // Target: the main thread and the transfer engine's, however many clients.
+    Row{"6e threads of the program during a command", "session/ours", "session/ours",
+        Metric::kCount, kThreads, Target::kOursAtMost, 2},
     Row{"7a start-up to first prompt (vs curl run)", "startup/ours", "startup/curl",
         Metric::kTimePerItem},
     Row{"7b peak resident memory (vs curl run)", "startup/ours", "startup/curl", Metric::kMegabytes,
@@ -100,16 +113,20 @@ double seconds(const Run& run) {
   return time / benchmark::GetTimeUnitMultiplier(run.time_unit);
 }
 
-double value_of(const Row& row, const Run& run) {
+double value_of(const Row& row, const Run& run, bool reference = false) {
+  const std::string_view name =
+      reference && !row.reference_counter.empty() ? row.reference_counter : row.counter;
   switch (row.metric) {
     case Metric::kThroughput:
       return counter(run, kBytes) / seconds(run) / 1e6;
     case Metric::kTimePerItem:
       return seconds(run) / std::max(1.0, counter(run, kItems));
     case Metric::kCount:
-      return counter(run, row.counter);
+      return counter(run, name);
     case Metric::kMegabytes:
-      return counter(run, row.counter) / 1024;
+      return counter(run, name) / 1024;
+    case Metric::kMilliseconds:
+      return counter(run, name) / 1e3;
   }
   return 0;
 }
@@ -125,6 +142,7 @@ std::string shown(const Row& row, double value) {
     case Metric::kThroughput:
       return format("%.0f MB/s", value);
     case Metric::kTimePerItem:
+    case Metric::kMilliseconds:
       if (value >= 1e-3) return format("%.2f ms", value * 1e3);
       if (value >= 1e-6) return format("%.2f us", value * 1e6);
       return format("%.0f ns", value * 1e9);
@@ -146,8 +164,12 @@ std::string target_text(const Row& row) {
       return "report";
     case Target::kRatioAtLeast:
       return format("ratio >= %.2f", row.target_value);
+    case Target::kRatioAtMost:
+      return format("ratio <= %.2f", row.target_value);
     case Target::kOursEquals:
       return format("ours = %.0f", row.target_value);
+    case Target::kOursAtMost:
+      return format("ours <= %.0f", row.target_value);
   }
   return {};
 }
@@ -158,8 +180,12 @@ std::string met_text(const Row& row, double ours, double ratio) {
       return "-";
     case Target::kRatioAtLeast:
       return ratio >= row.target_value ? "met" : "NOT met";
+    case Target::kRatioAtMost:
+      return ratio <= row.target_value ? "met" : "NOT met";
     case Target::kOursEquals:
       return ours == row.target_value ? "met" : "NOT met";
+    case Target::kOursAtMost:
+      return ours <= row.target_value ? "met" : "NOT met";
   }
   return {};
 }
@@ -223,7 +249,7 @@ void SummaryReporter::print_table(std::ostream& out) const {
       continue;
     }
     const double ours_value = value_of(row, *ours);
-    const double reference_value = value_of(row, *reference);
+    const double reference_value = value_of(row, *reference, true);
     const double ratio = reference_value == 0 ? 0 : ours_value / reference_value;
     out << shown(row, ours_value) << " | " << shown(row, reference_value) << " | "
         << ratio_text(ratio) << " | " << target_text(row) << " | "
@@ -231,7 +257,7 @@ void SummaryReporter::print_table(std::ostream& out) const {
     const Run* best_ours = find(bests_, row.ours);
     const Run* best_reference = find(bests_, row.reference);
     const double best_reference_value =
-        best_reference == nullptr ? 0 : value_of(row, *best_reference);
+        best_reference == nullptr ? 0 : value_of(row, *best_reference, true);
     if (best_ours == nullptr || best_reference_value == 0) {
       out << "- |\n";
     } else {

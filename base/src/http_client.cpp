@@ -33,8 +33,8 @@ class HttpClient::Impl : public ClientShare {
     // Only the engine's thread uses the share, so it needs no lock functions.
     bool shared = curl_share_setopt(made, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT) == CURLSHE_OK;
     if (cookies) {
-      shared = shared &&
-               curl_share_setopt(made, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE) == CURLSHE_OK;
+      shared =
+          shared && curl_share_setopt(made, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE) == CURLSHE_OK;
     }
     if (!shared) {
       curl_share_cleanup(made);

@@ -33,9 +33,8 @@ bool ends(std::future<HttpResult>& request) {
 TEST(CancelScopeTest, CancelEndsTheRequestWhereverItIsHeld) {
   standin::Server server;
   server.add_route({.path = "/headers-late", .body = "late", .delay = 60s});
-  server.add_route({.path = "/body-held",
-                    .body = "held",
-                    .close = standin::Route::Close::kHoldBody});
+  server.add_route(
+      {.path = "/body-held", .body = "held", .close = standin::Route::Close::kHoldBody});
   server.add_route({.path = "/moved", .redirect_to = "/slow"});
   server.add_route({.path = "/slow", .body = "late", .delay = 60s});
   standin::SilentPeer queued(standin::SilentPeer::Mode::kNeverAccept);

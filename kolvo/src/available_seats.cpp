@@ -3,7 +3,7 @@
 #include <utility>
 #include <vector>
 
-#include "base/answer_text.h"
+#include "base/decode_answer.h"
 #include "kolvo/json_decode.h"
 #include "kolvo/seat_client.h"
 
@@ -13,11 +13,8 @@ namespace {
 using SeatsResult = base::Result<std::vector<AvailableSeats>, SeatError>;
 
 SeatsResult seats_result(base::HttpResult response) {
-  if (!response) return base::fail(SeatError{SeatError::Http{std::move(response).error()}});
-  // The status is not looked at: whatever the service answers is decoded.
-  auto result =
-      decode_available_seat_result(base::answer_text(response->body, response->content_type));
-  if (!result) return base::fail(SeatError{SeatError::Deserialize{std::move(result).error()}});
+  auto result = base::decode_answer<SeatError>(std::move(response), &decode_available_seat_result);
+  if (!result) return base::fail(std::move(result).error());
   return std::move(result->additional_seats);
 }
 
@@ -26,8 +23,8 @@ SeatsResult seats_result(base::HttpResult response) {
 std::future<SeatsResult> fetch_available_seats(const SeatClient& client, const Journey& journey) {
   // Only the two numbers go into the path.
   auto answer =
-      client.http.get(client.config.base_url + "journeys/" + std::to_string(journey.search_id) +
-                      "/" + std::to_string(journey.id) + "/availableseats");
+      client.http_.get(client.config_.base_url + "journeys/" + std::to_string(journey.search_id) +
+                       "/" + std::to_string(journey.id) + "/availableseats");
   // The request is under way; the answer is decoded when the caller waits.
   return std::async(std::launch::deferred,
                     [answer = std::move(answer)]() mutable { return seats_result(answer.get()); });

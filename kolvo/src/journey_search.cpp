@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "base/answer_text.h"
+#include "base/decode_answer.h"
 #include "kolvo/json_decode.h"
 #include "kolvo/seat_client.h"
 
@@ -40,10 +40,8 @@ std::vector<base::FormPart> search_form(const JourneyCriteria& criteria) {
 using SearchResult = base::Result<std::optional<JourneySearchResult>, SeatError>;
 
 SearchResult search_result(base::HttpResult response) {
-  if (!response) return base::fail(SeatError{SeatError::Http{std::move(response).error()}});
-  // The status is not looked at: whatever the service answers is decoded.
-  auto blocks = decode_journey_search(base::answer_text(response->body, response->content_type));
-  if (!blocks) return base::fail(SeatError{SeatError::Deserialize{std::move(blocks).error()}});
+  auto blocks = base::decode_answer<SeatError>(std::move(response), &decode_journey_search);
+  if (!blocks) return base::fail(std::move(blocks).error());
   if (blocks->empty()) return std::optional<JourneySearchResult>{};
   return std::optional<JourneySearchResult>{std::move(blocks->front())};
 }
@@ -51,8 +49,8 @@ SearchResult search_result(base::HttpResult response) {
 }  // namespace
 
 std::future<SearchResult> search_journeys(const JourneyCriteria& criteria) {
-  auto answer = criteria.client.http.post_multipart(criteria.client.config.base_url + "search",
-                                                    search_form(criteria));
+  auto answer = criteria.client.http_.post_multipart(criteria.client.config_.base_url + "search",
+                                                     search_form(criteria));
   // The request is under way; the answer is decoded when the caller waits.
   return std::async(std::launch::deferred,
                     [answer = std::move(answer)]() mutable { return search_result(answer.get()); });

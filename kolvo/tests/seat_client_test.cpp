@@ -37,7 +37,7 @@ TEST(SeatClientNamesTest, MakesCriteriaKeys) {
 TEST(SeatClientNamesTest, RendersErrorsWithTheirPayload) {
   EXPECT_EQ(debug_string(SeatError{SeatError::Http{base::HttpError{"connection \"refused\""}}}),
             R"(Http(HttpError { message: "connection \"refused\"", status: 0 }))");
-  EXPECT_EQ(debug_string(SeatError{SeatError::Deserialize{JsonError{"missing field `id`", 3, 7}}}),
+  EXPECT_EQ(debug_string(SeatError{Deserialize{JsonError{"missing field `id`", 3, 7}}}),
             R"(Deserialize(JsonError { message: "missing field `id`", line: 3, column: 7 }))");
 }
 

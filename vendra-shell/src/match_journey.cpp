@@ -30,11 +30,11 @@ base::Result<kolvo::Journey, ShellError> match_journey(const kolvo::SeatClient& 
                             .with_date(origin.date);
   auto result = kolvo::search_journeys(criteria).get();
   if (!result) return base::fail(ShellError{ShellError::Kolvo{std::move(result).error()}});
-  if (!*result) return base::fail(ShellError{ShellError::Local{std::string(kEmptyAnswer)}});
+  if (!*result) return base::fail(local_error(ShellError::Local::Kind::kEmptyAnswer));
   for (auto& journey : (*result)->journeys) {
     if (leaves_at(journey.departure_date, *moment)) return std::move(journey);
   }
-  return base::fail(ShellError{ShellError::Local{std::string(kNoMatchingJourney)}});
+  return base::fail(local_error(ShellError::Local::Kind::kNoMatchingJourney));
 }
 
 }  // namespace vendra_shell

@@ -32,7 +32,7 @@ void print_match_failure(Shell& shell, const ShellError& error) {
   if (std::holds_alternative<ShellError::DateTimeParse>(error.variant)) {
     shell.out << "unable to read the trip's departure date or time\n";
   } else if (const auto* local = std::get_if<ShellError::Local>(&error.variant);
-             local && local->message == kNoMatchingJourney) {
+             local && local->kind == ShellError::Local::Kind::kNoMatchingJourney) {
     shell.out << local->message << '\n';
   } else {
     print_failure(shell, kRequestFailed);

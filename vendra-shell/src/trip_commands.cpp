@@ -15,8 +15,8 @@ namespace {
 
 base::Result<vendra::TripList, ShellError> search_trips(Shell& shell) {
   const auto& search = shell.search;
-  if (!search.from) return base::fail(ShellError{ShellError::Local{std::string(kNoOrigin)}});
-  if (!search.to) return base::fail(ShellError{ShellError::Local{std::string(kNoDestination)}});
+  if (!search.from) return base::fail(local_error(ShellError::Local::Kind::kNoOrigin));
+  if (!search.to) return base::fail(local_error(ShellError::Local::Kind::kNoDestination));
   auto trips = shell.planner
                    .search_trips({.originId = search.from->id,
                                   .destId = search.to->id,

@@ -55,9 +55,9 @@ class CancelTest : public ShellTest {
     server_.add_route({.method = "POST",
                        .path = "/api/netbutik/search",
                        .body = kolvo_test::search_answer_json({kolvo_test::journey_json()})});
-    server_.add_route({.path = "/api/netbutik/journeys/4711/17/availableseats",
-                       .body = kolvo_test::seat_answer_json(
-                           {kolvo_test::available_seats_json(2, 12)})});
+    server_.add_route(
+        {.path = "/api/netbutik/journeys/4711/17/availableseats",
+         .body = kolvo_test::seat_answer_json({kolvo_test::available_seats_json(2, 12)})});
   }
 
   // A route that holds its request and presses Ctrl-C once it has it.
@@ -82,8 +82,8 @@ class CancelTest : public ShellTest {
   static std::string around_output(std::string_view reply) {
     const std::string header = "North Square -> Island Quay\n";
     const std::string table = "[1] North Square [10:15] -- IC 12 -> [10:45] Island Quay";
-    return "Connected!\n> North Square -> ?\n> " + header + "> " + table + "\n\n" + header +
-           "T> " + std::string(reply) + header + "T> From: North Square\n  To: Island Quay\n" +
+    return "Connected!\n> North Square -> ?\n> " + header + "> " + table + "\n\n" + header + "T> " +
+           std::string(reply) + header + "T> From: North Square\n  To: Island Quay\n" +
            "Time: --\nDate: --\n\nCurrently loaded trip:\n" + table + "\n\n" + header + "T> " +
            table + "\n\n" + header + "T> ";
   }
@@ -99,8 +99,8 @@ TEST_F(CancelTest, CtrlCWhileTheServiceHoldsTheRequest) {
 }
 
 TEST_F(CancelTest, CtrlCBeforeTheFirstRequestStillCancelsTheCommand) {
-  for (const std::string command : {"loc North Square", "next", "nexts", "details 1", "match",
-                                    "kolvo"}) {
+  for (const std::string command :
+       {"loc North Square", "next", "nexts", "details 1", "match", "kolvo"}) {
     EXPECT_EQ(around(command, true), around_output("request cancelled\n")) << command;
   }
   // Without a request to cancel, the command runs as ever.

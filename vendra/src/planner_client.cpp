@@ -4,7 +4,7 @@
 #include <utility>
 #include <variant>
 
-#include "base/answer_text.h"
+#include "base/decode_answer.h"
 #include "location_decode.h"
 
 namespace vendra {
@@ -12,18 +12,6 @@ namespace {
 
 template <class T>
 using Outcome = base::Result<T, PlannerError>;
-
-// The answer's text decoded by `decoder`, whatever the answer's status.
-template <class T, class Decoder>
-Outcome<T> decode_answer(base::HttpResult answer, Decoder decoder) {
-  if (!answer) return base::fail(PlannerError{PlannerError::Http{std::move(answer.error())}});
-  const std::string text = base::answer_text(answer->body, answer->content_type);
-  auto decoded = decoder(text);
-  if (!decoded) {
-    return base::fail(PlannerError{PlannerError::XMLDeserialize{std::move(decoded.error())}});
-  }
-  return std::move(*decoded);
-}
 
 std::optional<StopLocation> first_stop(const LocationList& locations) {
   for (const auto& location : locations) {
@@ -44,15 +32,15 @@ base::Result<PlannerClient, base::HttpError> PlannerClient::create(PlannerConfig
 // read and decoded when the caller waits for the result.
 std::future<std::optional<std::string>> PlannerClient::check_connection() const {
   // Only the final answer's status counts: its body is not waited for.
-  return std::async(std::launch::deferred,
-                    [answer = http_.get_headers(config_.base_url)]() mutable
-                    -> std::optional<std::string> {
-                      const auto result = answer.get();
-                      const long status = result ? result->status : result.error().status;
-                      if (status >= 200 && status <= 299) return std::nullopt;
-                      if (status >= 500 && status <= 599) return "server error!";
-                      return "unspecified error";
-                    });
+  return std::async(
+      std::launch::deferred,
+      [answer = http_.get_headers(config_.base_url)]() mutable -> std::optional<std::string> {
+        const auto result = answer.get();
+        const long status = result ? result->status : result.error().status;
+        if (status >= 200 && status <= 299) return std::nullopt;
+        if (status >= 500 && status <= 599) return "server error!";
+        return "unspecified error";
+      });
 }
 
 std::future<base::Result<std::optional<StopLocation>, PlannerError>> PlannerClient::search_location(
@@ -60,8 +48,8 @@ std::future<base::Result<std::optional<StopLocation>, PlannerError>> PlannerClie
   auto answer = http_.get(config_.base_url + "location", {{"input", std::move(place)}});
   return std::async(std::launch::deferred,
                     [answer = std::move(answer)]() mutable -> Outcome<std::optional<StopLocation>> {
-                      auto locations = decode_answer<LocationList>(answer.get(),
-                                                                   &decode_locations_allowing_none);
+                      auto locations = base::decode_answer<PlannerError>(
+                          answer.get(), &decode_locations_allowing_none);
                       if (!locations) return base::fail(std::move(locations.error()));
                       return first_stop(*locations);
                     });
@@ -75,7 +63,7 @@ std::future<base::Result<TripList, PlannerError>> PlannerClient::search_trips(
   if (query.date) pairs.emplace_back("date", std::move(*query.date));
   auto answer = http_.get(config_.base_url + "trip", std::move(pairs));
   return std::async(std::launch::deferred, [answer = std::move(answer)]() mutable {
-    return decode_answer<TripList>(answer.get(), &decode_trip_list);
+    return base::decode_answer<PlannerError>(answer.get(), &decode_trip_list);
   });
 }
 
@@ -85,14 +73,14 @@ std::future<base::Result<JourneyDetail, PlannerError>> PlannerClient::fetch_jour
   auto http = base::HttpClient::create({.extra_ca_pem = config_.extra_ca_pem});
   if (!http) {
     std::promise<Outcome<JourneyDetail>> failed;
-    failed.set_value(base::fail(PlannerError{PlannerError::Http{std::move(http.error())}}));
+    failed.set_value(base::fail(PlannerError{PlannerError::Http{std::move(http).error()}}));
     return failed.get_future();
   }
   auto answer = http->get(std::move(ref.ref));
-  return std::async(std::launch::deferred,
-                    [http = std::move(*http), answer = std::move(answer)]() mutable {
-                      return decode_answer<JourneyDetail>(answer.get(), &decode_journey_detail);
-                    });
+  return std::async(
+      std::launch::deferred, [http = std::move(*http), answer = std::move(answer)]() mutable {
+        return base::decode_answer<PlannerError>(answer.get(), &decode_journey_detail);
+      });
 }
 
 }  // namespace vendra

@@ -20,7 +20,7 @@ TEST(DebugString, StopLocationFieldsInDeclarationOrder) {
 TEST(DebugString, PlannerErrorNamesVariantAndPayload) {
   EXPECT_EQ(debug_string(PlannerError{PlannerError::Http{{"connection refused"}}}),
             R"(Http(HttpError { message: "connection refused", status: 0 }))");
-  EXPECT_EQ(debug_string(PlannerError{PlannerError::XMLDeserialize{{"unknown code `\"` here"}}}),
+  EXPECT_EQ(debug_string(PlannerError{XMLDeserialize{{"unknown code `\"` here"}}}),
             R"(XMLDeserialize(XmlError { message: "unknown code `\"` here" }))");
 }
 

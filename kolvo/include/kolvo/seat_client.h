@@ -8,6 +8,7 @@
 #include <variant>
 #include <vector>
 
+#include "base/client_error.h"
 #include "base/http_client.h"
 #include "base/result.h"
 #include "kolvo/json_decode.h"
@@ -20,27 +21,43 @@ struct SeatConfig {
   std::string extra_ca_pem;  // trusted besides the platform's roots; tests and demo only
 };
 
-// A handle to one HTTP client with its own in-memory cookie store; copies
-// share the client and its cookies.
-struct SeatClient {
-  SeatConfig config;
-  base::HttpClient http;
-};
+struct JourneyCriteria;
 
-[[nodiscard]] base::Result<SeatClient, base::HttpError> new_seat_client(const SeatConfig& config);
-
-struct SeatError {
-  struct Http {
-    base::HttpError error;
-  };
-  struct Deserialize {
-    JsonError error;
-  };
-  std::variant<Http, Deserialize> variant;
+// The booking service's answer did not fit the records expected.
+struct Deserialize {
+  static constexpr std::string_view kName = "Deserialize";
+  JsonError error;
 };
 
 // Http(HttpError { … }) or Deserialize(JsonError { … })
-std::string debug_string(const SeatError& error);
+using SeatError = base::ClientError<Deserialize>;
+
+// JsonError { message: "…", line: 1, column: 2 }
+std::string debug_string(const JsonError& error);
+
+// A handle to one HTTP client with its own in-memory cookie store; copies
+// share the client and its cookies.
+class SeatClient {
+ public:
+  [[nodiscard]] static base::Result<SeatClient, base::HttpError> create(SeatConfig config);
+
+  const SeatConfig& config() const { return config_; }
+
+ private:
+  SeatClient(SeatConfig config, base::HttpClient http)
+      : config_(std::move(config)), http_(std::move(http)) {}
+
+  friend std::future<base::Result<std::optional<JourneySearchResult>, SeatError>> search_journeys(
+      const JourneyCriteria& criteria);
+  friend std::future<base::Result<std::vector<AvailableSeats>, SeatError>> fetch_available_seats(
+      const SeatClient& client, const Journey& journey);
+
+  SeatConfig config_;
+  base::HttpClient http_;
+};
+
+// A client for one shell command: SeatClient::create(config).
+[[nodiscard]] base::Result<SeatClient, base::HttpError> new_seat_client(const SeatConfig& config);
 
 // "criteria[0][" + name + "]"
 std::string criteria_key(std::string_view name);
@@ -69,10 +86,10 @@ struct JourneyCriteria {
 
 // The first result block of the answer, or nothing when the answer is an
 // empty array.
-[[nodiscard]] std::future<base::Result<std::optional<JourneySearchResult>, SeatError>> search_journeys(
-    const JourneyCriteria& criteria);
+[[nodiscard]] std::future<base::Result<std::optional<JourneySearchResult>, SeatError>>
+search_journeys(const JourneyCriteria& criteria);
 
-[[nodiscard]] std::future<base::Result<std::vector<AvailableSeats>, SeatError>> fetch_available_seats(
-    const SeatClient& client, const Journey& journey);
+[[nodiscard]] std::future<base::Result<std::vector<AvailableSeats>, SeatError>>
+fetch_available_seats(const SeatClient& client, const Journey& journey);
 
 }  // namespace kolvo

@@ -10,10 +10,6 @@
 
 namespace vendra_shell {
 
-// The Local messages of match_journey.
-inline constexpr std::string_view kNoMatchingJourney = "unable to find matching journey";
-inline constexpr std::string_view kEmptyAnswer = "the journey search answered with no result";
-
 // The booking service's first journey that leaves at the trip's departure
 // moment (the first leg's origin date and time), compared with the date and
 // time of day the service wrote, in its own offset.

@@ -20,10 +20,17 @@ struct ShellError {
   struct DateTimeParse {
     std::string kind;  // what did not parse, e.g. "invalid date"
   };
+  // The shell refused the operation itself; the kind tells the cases
+  // apart, the message is what is shown.
   struct Local {
+    enum class Kind { kNoOrigin, kNoDestination, kEmptyAnswer, kNoMatchingJourney };
+    Kind kind;
     std::string message;
   };
   std::variant<Vendra, Kolvo, DateTimeParse, Local> variant;
 };
+
+// A Local error of the kind, with its message.
+ShellError local_error(ShellError::Local::Kind kind);
 
 }  // namespace vendra_shell

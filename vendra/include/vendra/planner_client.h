@@ -40,10 +40,11 @@ class PlannerClient {
 
   // The first StopLocation the planner lists for the text, or nothing when it
   // lists none (also when the answer's root holds no location at all).
-  [[nodiscard]] std::future<base::Result<std::optional<StopLocation>, PlannerError>> search_location(
-      std::string place) const;
+  [[nodiscard]] std::future<base::Result<std::optional<StopLocation>, PlannerError>>
+  search_location(std::string place) const;
 
-  [[nodiscard]] std::future<base::Result<TripList, PlannerError>> search_trips(TripQuery query) const;
+  [[nodiscard]] std::future<base::Result<TripList, PlannerError>> search_trips(
+      TripQuery query) const;
 
   // Requests `ref` unchanged on an HTTP client of its own.
   [[nodiscard]] std::future<base::Result<JourneyDetail, PlannerError>> fetch_journey_detail(

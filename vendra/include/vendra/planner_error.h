@@ -1,24 +1,23 @@
 #pragma once
 
 #include <string>
-#include <variant>
+#include <string_view>
 
-#include "base/http_client.h"
+#include "base/client_error.h"
 #include "vendra/xml_decode.h"
 
 namespace vendra {
 
-struct PlannerError {
-  struct Http {
-    base::HttpError error;
-  };
-  struct XMLDeserialize {
-    XmlError error;
-  };
-  std::variant<Http, XMLDeserialize> variant;
+// The planner's answer did not fit the records expected.
+struct XMLDeserialize {
+  static constexpr std::string_view kName = "XMLDeserialize";
+  XmlError error;
 };
 
 // Http(HttpError { message: "…" }) or XMLDeserialize(XmlError { message: "…" })
-std::string debug_string(const PlannerError& error);
+using PlannerError = base::ClientError<XMLDeserialize>;
+
+// XmlError { message: "…" }
+std::string debug_string(const XmlError& error);
 
 }  // namespace vendra

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string_view>
+#include <type_traits>
+#include <utility>
+
+#include "base/answer_text.h"
+#include "base/http_client.h"
+#include "base/result.h"
+
+namespace base {
+
+// What every client does with an answer: a failed request is the error's
+// Http variant; otherwise the body, whatever the status, is turned into text
+// (answer_text) and decoded, and a decoding failure is the error's Decode
+// variant. `Error` is a ClientError.
+template <class Error, class Decoder>
+[[nodiscard]] auto decode_answer(HttpResult answer, Decoder&& decode)
+    -> Result<typename std::invoke_result_t<Decoder, std::string_view>::value_type, Error> {
+  Error error;
+  if (!answer) {
+    error.variant = typename Error::Http{std::move(answer).error()};
+    return fail(std::move(error));
+  }
+  auto decoded = decode(answer_text(answer->body, answer->content_type));
+  if (!decoded) {
+    error.variant = typename Error::Decode{std::move(decoded).error()};
+    return fail(std::move(error));
+  }
+  return std::move(decoded).value();
+}
+
+}  // namespace base
