@@ -1,5 +1,9 @@
 #include "http_extra_ca.h"
 
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -74,6 +78,15 @@ Result<std::shared_ptr<const ExtraCa>, HttpError> ExtraCa::parse(std::string_vie
   if (!tls_backend_is_openssl()) {
     return fail(HttpError{"an extra CA certificate needs libcurl built with OpenSSL"});
   }
+  // Clients that trust the same text share one ExtraCa, and with it the
+  // store made for their connections, which is then made once.
+  static std::mutex mutex;
+  static std::map<std::string, std::weak_ptr<const ExtraCa>, std::less<>> known;
+  std::lock_guard lock(mutex);
+  if (const auto it = known.find(pem); it != known.end()) {
+    if (auto alive = it->second.lock()) return alive;
+  }
+  std::erase_if(known, [](const auto& entry) { return entry.second.expired(); });
   auto certs = std::make_unique<Certs>();
   BIO* bio = BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size()));
   if (bio == nullptr) return fail(HttpError{"cannot read the extra CA certificate"});
@@ -86,7 +99,9 @@ Result<std::shared_ptr<const ExtraCa>, HttpError> ExtraCa::parse(std::string_vie
   if (certs->list.empty()) {
     return fail(HttpError{"the extra CA text holds no PEM certificate"});
   }
-  return std::shared_ptr<const ExtraCa>(new ExtraCa(std::move(certs)));
+  std::shared_ptr<const ExtraCa> made(new ExtraCa(std::move(certs)));
+  known.emplace(pem, made);
+  return made;
 }
 
 ExtraCa::ExtraCa(std::unique_ptr<Certs> certs) : certs_(std::move(certs)) {}
