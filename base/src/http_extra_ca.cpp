@@ -53,22 +53,42 @@ X509_STORE* combine(X509_STORE* platform, const std::vector<X509*>& extra) {
   return store;
 }
 
-// Runs when libcurl has set up a connection's TLS context with the platform's
-// roots. That store is parsed once and shared by every client, so it is never
-// changed: the context gets a store of its own with ours added.
-CURLcode use_combined_store(CURL* /*easy*/, void* ssl_ctx, void* user) {
+// Verifies a server's chain against the platform's roots and ours. The
+// platform's store is parsed once and shared by every client, and libcurl
+// may install it in the TLS context only after the context callback has run,
+// so it is never changed or replaced: a store of our own, made from it once,
+// verifies instead.
+int verify_with_extra(X509_STORE_CTX* context, void* user) {
   auto* certs = static_cast<ExtraCa::Certs*>(user);
-  auto* context = static_cast<SSL_CTX*>(ssl_ctx);
-  X509_STORE* platform = SSL_CTX_get_cert_store(context);
-  if (platform == nullptr) return CURLE_SSL_CACERT_BADFILE;
+  X509_STORE* platform = X509_STORE_CTX_get0_store(context);
   if (certs->combined == nullptr || certs->based_on != platform) {
     X509_STORE* store = combine(platform, certs->list);
-    if (store == nullptr) return CURLE_OUT_OF_MEMORY;
+    if (store == nullptr) {
+      X509_STORE_CTX_set_error(context, X509_V_ERR_OUT_OF_MEM);
+      return 0;
+    }
     if (certs->combined != nullptr) X509_STORE_free(certs->combined);
     certs->combined = store;
     certs->based_on = platform;
   }
-  SSL_CTX_set1_cert_store(context, certs->combined);
+  X509_STORE_CTX* ours = X509_STORE_CTX_new();
+  if (ours == nullptr ||
+      X509_STORE_CTX_init(ours, certs->combined, X509_STORE_CTX_get0_cert(context),
+                          X509_STORE_CTX_get0_untrusted(context)) != 1) {
+    X509_STORE_CTX_free(ours);
+    X509_STORE_CTX_set_error(context, X509_V_ERR_OUT_OF_MEM);
+    return 0;
+  }
+  X509_VERIFY_PARAM_set1(X509_STORE_CTX_get0_param(ours), X509_STORE_CTX_get0_param(context));
+  const int verified = X509_verify_cert(ours);
+  X509_STORE_CTX_set_error(context, X509_STORE_CTX_get_error(ours));
+  X509_STORE_CTX_set_error_depth(context, X509_STORE_CTX_get_error_depth(ours));
+  X509_STORE_CTX_free(ours);
+  return verified == 1 ? 1 : 0;
+}
+
+CURLcode verify_with_extra_too(CURL* /*easy*/, void* ssl_ctx, void* user) {
+  SSL_CTX_set_cert_verify_callback(static_cast<SSL_CTX*>(ssl_ctx), &verify_with_extra, user);
   return CURLE_OK;
 }
 
@@ -109,7 +129,7 @@ ExtraCa::ExtraCa(std::unique_ptr<Certs> certs) : certs_(std::move(certs)) {}
 ExtraCa::~ExtraCa() = default;
 
 void ExtraCa::install(CURL* easy) const {
-  curl_easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, &use_combined_store);
+  curl_easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, &verify_with_extra_too);
   curl_easy_setopt(easy, CURLOPT_SSL_CTX_DATA, certs_.get());
 }
 
