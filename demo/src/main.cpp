@@ -1,6 +1,6 @@
 #include <iostream>
 
-#include "standin/sample_network.h"
+#include "demo/sample_network.h"
 #include "standin/server.h"
 #include "vendra-shell/run.h"
 #include "vendra-shell/terminal_line_source.h"
@@ -13,13 +13,13 @@ int main() {
     std::cout << "the stand-in services could not start: " << server.start_error() << '\n';
     return 1;
   }
-  standin::add_sample_network(server);
+  demo::add_sample_network(server);
   const vendra_shell::Settings settings{
       .planner_base_url = server.origin() + "/bin/rest.exe/",
       .booking_base_url = server.origin() + "/api/netbutik/",
       .extra_ca_pem = server.ca_pem(),
   };
-  std::cout << standin::kSampleNetworkBanner << '\n';
+  std::cout << demo::kSampleNetworkBanner << '\n';
   const auto lines = vendra_shell::console_line_source();
   return vendra_shell::run(*lines, std::cout, settings);
 }

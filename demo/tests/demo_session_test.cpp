@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "standin/sample_network.h"
+#include "demo/sample_network.h"
 #include "standin/server.h"
 #include "vendra-shell/line_source.h"
 #include "vendra-shell/run.h"
@@ -76,7 +76,7 @@ class DemoSessionTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_EQ(server_.start_error(), "");
-    standin::add_sample_network(server_);
+    demo::add_sample_network(server_);
   }
 
   // Runs the commands, then `exit`; one reply per command.

@@ -19,14 +19,23 @@ fail() {
   screen
   exit 1
 }
-# Waits until the screen matches the extended regular expression.
-wait_for() {
+# Polls the command given until it succeeds, for at most 15 seconds; fails
+# the test with the description given when it never does.
+poll() {
+  local what=$1
+  shift
   for _ in $(seq 1 150); do
-    if screen | grep -Eq -- "$1"; then return 0; fi
+    if "$@"; then return 0; fi
     sleep 0.1
   done
-  fail "waiting for /$1/"
+  fail "waiting for $what"
 }
+screen_matches() { screen | grep -Eq -- "$1"; }
+# Waits until the screen matches the extended regular expression.
+wait_for() { poll "/$1/" screen_matches "$1"; }
+# The cursor's row counted from the top of the scroll-back, unchanged by scrolling.
+cursor_row() { t display-message -p -t "$session" '#{e|+:#{history_size},#{cursor_y}}'; }
+cursor_below() { [ "$(cursor_row)" -gt "$1" ]; }
 last_line() { screen | grep -v '^$' | tail -n 1; }
 type_text() { t send-keys -t "$session" -l -- "$1"; }
 key() { t send-keys -t "$session" "$@"; }
@@ -71,12 +80,11 @@ wait_for '--\('
 # Ctrl-C while a request waits cancels it, however soon after Enter it
 # comes; the "^C" gets a line of its own and the search stays as it was.
 type_text 'loc Stalled'
+wait_for '^T> loc Stalled$'
+row=$(cursor_row)
 key Enter
-# Enter has been taken once the cursor is at the start of a fresh line.
-for _ in $(seq 1 150); do
-  [ "$(t display -p -t "$session" '#{cursor_x}')" = 0 ] && break
-  sleep 0.1
-done
+# The cursor leaves the line once the shell has read it and runs the command.
+poll "the line to be read" cursor_below "$row"
 key C-c
 wait_for '^request cancelled$'
 screen | grep -q '^\^C$' || fail "no line feed after ^C"
@@ -88,9 +96,6 @@ last_line | grep -q '^T> $' || fail "the prompt lost its loaded trip"
 
 # Ctrl-D on an empty line ends the program with status 0.
 key C-d
-for _ in $(seq 1 50); do
-  [ -s "$work/exit" ] && break
-  sleep 0.1
-done
-[ "$(cat "$work/exit" 2>/dev/null)" = "EXIT=0" ] || fail "exit status: $(cat "$work/exit" 2>/dev/null)"
+poll "the program to end" test -s "$work/exit"
+[ "$(cat "$work/exit")" = "EXIT=0" ] || fail "exit status: $(cat "$work/exit")"
 echo "terminal session passed"

@@ -5,10 +5,10 @@
 #include <variant>
 #include <vector>
 
-#include "fixtures.h"
 #include "kolvo/seat_client.h"
 #include "printers.h"
 #include "seat_server.h"
+#include "test_support/booking_answers.h"
 
 namespace kolvo {
 namespace {
@@ -33,9 +33,9 @@ TEST_F(AvailableSeatsTest, FetchesTheJourneysSeatPath) {
       {0, 4294967295u, "journeys/0/4294967295/availableseats"},
   };
   for (const auto& c : cases) {
-    answer(
-        "GET", c.path,
-        kolvo_test::seat_answer_json({kolvo_test::available_seats_json(2, 12, c.search_id, c.id)}));
+    answer("GET", c.path,
+           test_support::seat_answer_json(
+               {test_support::available_seats_json(2, 12, c.search_id, c.id)}));
     const auto seats = fetch_available_seats(new_client(), journey(c.search_id, c.id)).get();
     ASSERT_TRUE(seats.has_value()) << debug_string(seats.error());
     const auto request = last_request();
@@ -56,11 +56,12 @@ TEST_F(AvailableSeatsTest, YieldsTheListWhateverTheStatus) {
     std::vector<std::uint32_t> available;
   } cases[] = {
       {R"({"additionalSeats": []})", 200, {}},
-      {R"({"before": {"x": [1]}, "additionalSeats": [)" + kolvo_test::available_seats_json(2, 12) +
-           ", " + kolvo_test::available_seats_json(1, 0) + R"(], "after": null})",
+      {R"({"before": {"x": [1]}, "additionalSeats": [)" +
+           test_support::available_seats_json(2, 12) + ", " +
+           test_support::available_seats_json(1, 0) + R"(], "after": null})",
        200,
        {12, 0}},
-      {kolvo_test::seat_answer_json({kolvo_test::available_seats_json(2, 3)}), 404, {3}},
+      {test_support::seat_answer_json({test_support::available_seats_json(2, 3)}), 404, {3}},
   };
   for (const auto& c : cases) {
     server_.clear_routes();
@@ -105,10 +106,10 @@ TEST_F(AvailableSeatsTest, FailsAsDeserializeOrHttp) {
 }
 
 TEST_F(AvailableSeatsTest, SendsTheSearchCookiesThroughTheSameClientOnly) {
-  answer("POST", "search", kolvo_test::search_answer_json({kolvo_test::journey_json(2, 4711)}), 200,
-         {{"Content-Type", "application/json"}, {"Set-Cookie", "session=abc; Path=/"}});
+  answer("POST", "search", test_support::search_answer_json({test_support::journey_json(2, 4711)}),
+         200, {{"Content-Type", "application/json"}, {"Set-Cookie", "session=abc; Path=/"}});
   answer("GET", "journeys/4711/2/availableseats",
-         kolvo_test::seat_answer_json({kolvo_test::available_seats_json(2, 12)}));
+         test_support::seat_answer_json({test_support::available_seats_json(2, 12)}));
 
   const SeatClient client = new_client();
   const auto found = search_journeys(JourneyCriteria(client, "A", "B")).get();

@@ -8,10 +8,10 @@
 #include <variant>
 #include <vector>
 
-#include "fixtures.h"
 #include "kolvo/seat_client.h"
 #include "printers.h"
 #include "seat_server.h"
+#include "test_support/booking_answers.h"
 
 namespace kolvo {
 namespace {
@@ -109,8 +109,8 @@ TEST_F(JourneySearchTest, UsesAFreshBoundaryForEachRequest) {
 }
 
 TEST_F(JourneySearchTest, YieldsTheFirstResultBlockWhateverTheStatus) {
-  const std::string first = kolvo_test::search_answer_json({kolvo_test::journey_json(1, 10)});
-  const std::string second = kolvo_test::search_answer_json({kolvo_test::journey_json(2, 20)});
+  const std::string first = test_support::search_answer_json({test_support::journey_json(1, 10)});
+  const std::string second = test_support::search_answer_json({test_support::journey_json(2, 20)});
   // Two blocks: the first is given, the second only decoded.
   answer_search(first.substr(0, first.size() - 1) + "," + second.substr(1), 404);
   const auto result = search(JourneyCriteria(new_client(), "A", "B"));
@@ -118,7 +118,7 @@ TEST_F(JourneySearchTest, YieldsTheFirstResultBlockWhateverTheStatus) {
   ASSERT_TRUE(result->has_value());
   ASSERT_EQ((*result)->journeys.size(), 1u);
   EXPECT_EQ((*result)->journeys[0].id, 1u);
-  EXPECT_EQ(debug_string((*result)->journeys[0]), kolvo_test::journey_debug_line(1, 10));
+  EXPECT_EQ(debug_string((*result)->journeys[0]), test_support::journey_debug_line(1, 10));
 }
 
 TEST_F(JourneySearchTest, YieldsNoBlockForAnEmptyArray) {
@@ -129,7 +129,7 @@ TEST_F(JourneySearchTest, YieldsNoBlockForAnEmptyArray) {
 }
 
 TEST_F(JourneySearchTest, DecodesTheBodyByItsCharset) {
-  std::string latin1 = kolvo_test::search_answer_json({kolvo_test::journey_json()});
+  std::string latin1 = test_support::search_answer_json({test_support::journey_json()});
   latin1.replace(latin1.find("Ærø"), std::string("Ærø").size(), "\xC6r\xF8");
   answer_search(latin1, 200, {{"Content-Type", "application/json; charset=iso-8859-1"}});
   const auto result = search(JourneyCriteria(new_client(), "A", "B"));
@@ -139,7 +139,7 @@ TEST_F(JourneySearchTest, DecodesTheBodyByItsCharset) {
 }
 
 TEST_F(JourneySearchTest, FailsAsDeserializeWhenTheAnswerDoesNotFit) {
-  const std::string good = kolvo_test::search_answer_json({kolvo_test::journey_json()});
+  const std::string good = test_support::search_answer_json({test_support::journey_json()});
   const struct {
     std::string body;
     int status;
@@ -169,7 +169,7 @@ TEST_F(JourneySearchTest, FailsAsHttpWhenNoAnswerArrives) {
     standin::Route route;
     route.method = "POST";
     route.path = "/api/netbutik/search";
-    route.body = kolvo_test::search_answer_json({kolvo_test::journey_json()});
+    route.body = test_support::search_answer_json({test_support::journey_json()});
     route.close = close;
     server_.add_route(route);
     const auto result = search(JourneyCriteria(new_client(), "A", "B"));

@@ -8,10 +8,10 @@
 #include <string>
 #include <variant>
 
-#include "fixtures.h"
 #include "kolvo/records.h"
 #include "kolvo/values.h"
 #include "printers.h"
+#include "test_support/booking_answers.h"
 
 namespace kolvo {
 namespace {
@@ -35,7 +35,7 @@ TEST(JsonDecodeTest, ReportsMissingKeysInFieldOrderAtTheClosingBrace) {
             (JsonError{"missing field `additionalSeats`", 1, 2}));
 
   // A journey without its last key; an empty list there is fine.
-  const std::string journey = kolvo_test::journey_json();
+  const std::string journey = test_support::journey_json();
   const std::string without =
       journey.substr(0, journey.rfind(",\n  \"productNotifications\"")) + "\n}";
   EXPECT_EQ(error_of<Journey>(without),
@@ -308,11 +308,11 @@ TEST(JsonDecodeTest, ReadsDateTimesWithTheirOffset) {
       {"2020-07-10T11:00:00Z", "2020-07-10T11:00:00+00:00"},
   };
   for (const auto& c : accepted) {
-    const auto journey = decode_json<Journey>(kolvo_test::journey_json(17, 4711, c.text));
+    const auto journey = decode_json<Journey>(test_support::journey_json(17, 4711, c.text));
     ASSERT_TRUE(journey.has_value()) << c.text << ": " << journey.error().message;
     EXPECT_EQ(debug_string(journey->departure_date), c.rendering);
   }
-  const std::string text = kolvo_test::journey_json(17, 4711, "2020-07-10T13:00:00");
+  const std::string text = test_support::journey_json(17, 4711, "2020-07-10T13:00:00");
   // The stretch's departure comes first in the text.
   const std::size_t value_at = text.find("\"2020-07-10T13:00:00\"");
   const std::string before = text.substr(0, value_at);
@@ -329,8 +329,8 @@ TEST(JsonDecodeTest, DecodesSearchAnswers) {
   ASSERT_TRUE(empty.has_value());
   EXPECT_TRUE(empty->empty());
 
-  const auto answer = decode_journey_search(kolvo_test::search_answer_json(
-      {kolvo_test::journey_json(1, 10), kolvo_test::journey_json(2, 20)}));
+  const auto answer = decode_journey_search(test_support::search_answer_json(
+      {test_support::journey_json(1, 10), test_support::journey_json(2, 20)}));
   ASSERT_TRUE(answer.has_value()) << answer.error().message;
   ASSERT_EQ(answer->size(), 1u);
   const JourneySearchResult& block = answer->front();
@@ -342,8 +342,8 @@ TEST(JsonDecodeTest, DecodesSearchAnswers) {
   EXPECT_EQ(block.journeys[1].id, 2u);
   EXPECT_EQ(block.journeys[1].search_id, 20u);
 
-  const auto seats = decode_available_seat_result(kolvo_test::seat_answer_json(
-      {kolvo_test::available_seats_json(2, 12), kolvo_test::available_seats_json(1, 3)}));
+  const auto seats = decode_available_seat_result(test_support::seat_answer_json(
+      {test_support::available_seats_json(2, 12), test_support::available_seats_json(1, 3)}));
   ASSERT_TRUE(seats.has_value()) << seats.error().message;
   ASSERT_EQ(seats->additional_seats.size(), 2u);
   EXPECT_EQ(seats->additional_seats[0],

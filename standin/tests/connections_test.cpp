@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "curl_fetch.h"
 #include "standin/server.h"
+#include "test_support/curl_fetch.h"
 
 namespace standin {
 namespace {
 
-using standin_test::Fetcher;
+using test_support::Fetcher;
 
 TEST(ConnectionsTest, CountsAcceptedConnectionsNotRequests) {
   Server server;

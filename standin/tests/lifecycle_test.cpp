@@ -6,13 +6,14 @@
 #include <thread>
 #include <vector>
 
-#include "curl_fetch.h"
 #include "standin/server.h"
+#include "test_support/curl_fetch.h"
+#include "test_support/wait_until.h"
 
 namespace standin {
 namespace {
 
-using standin_test::Fetcher;
+using test_support::Fetcher;
 
 TEST(LifecycleTest, DestroyingTheServerEndsADelayInProgress) {
   auto server = std::make_unique<Server>();
@@ -21,7 +22,7 @@ TEST(LifecycleTest, DestroyingTheServerEndsADelayInProgress) {
   Fetcher fetcher(server->ca_pem());
   const std::string url = server->origin() + "/slow";
   std::thread client([&fetcher, &url] { fetcher.fetch({.url = url}); });
-  while (server->requests().empty()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_TRUE(test_support::wait_until([&] { return !server->requests().empty(); }));
   server.reset();  // would wait out the hour if the delay kept going
   client.join();
 }

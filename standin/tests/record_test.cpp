@@ -4,14 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "curl_fetch.h"
 #include "standin/server.h"
+#include "test_support/curl_fetch.h"
 
 namespace standin {
 namespace {
 
-using standin_test::Fetched;
-using standin_test::Fetcher;
+using test_support::Fetched;
+using test_support::Fetcher;
 using ::testing::ElementsAre;
 using ::testing::Pair;
 

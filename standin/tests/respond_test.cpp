@@ -8,14 +8,15 @@
 #include <thread>
 #include <vector>
 
-#include "curl_fetch.h"
 #include "standin/server.h"
+#include "test_support/curl_fetch.h"
+#include "test_support/wait_until.h"
 
 namespace standin {
 namespace {
 
-using standin_test::Fetched;
-using standin_test::Fetcher;
+using test_support::Fetched;
+using test_support::Fetcher;
 using ::testing::Contains;
 
 // Everything a responder saw, in one line.
@@ -92,7 +93,7 @@ TEST(RespondLifecycleTest, DestroyingTheServerEndsAResponderDelay) {
   Fetcher fetcher(server->ca_pem());
   const std::string url = server->origin() + "/slow";
   std::thread client([&fetcher, &url] { fetcher.fetch({.url = url}); });
-  while (server->requests().empty()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_TRUE(test_support::wait_until([&] { return !server->requests().empty(); }));
   server.reset();  // would wait out the hour if the delay kept going
   client.join();
 }

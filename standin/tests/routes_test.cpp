@@ -4,15 +4,15 @@
 #include <string>
 #include <vector>
 
-#include "curl_fetch.h"
 #include "standin/server.h"
+#include "test_support/curl_fetch.h"
 
 namespace standin {
 namespace {
 
-using standin_test::Fetched;
-using standin_test::Fetcher;
-using standin_test::FetchRequest;
+using test_support::Fetched;
+using test_support::Fetcher;
+using test_support::FetchRequest;
 using ::testing::Contains;
 using ::testing::Not;
 using ::testing::StartsWith;

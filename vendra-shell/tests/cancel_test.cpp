@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "base/cancel_scope.h"
-#include "kolvo/tests/fixtures.h"
+#include "test_support/booking_answers.h"
 #include "shell_fixture.h"
 
 namespace vendra_shell_test {
@@ -54,10 +54,10 @@ class CancelTest : public ShellTest {
                                R"(</JourneyDetail>)"});
     server_.add_route({.method = "POST",
                        .path = "/api/netbutik/search",
-                       .body = kolvo_test::search_answer_json({kolvo_test::journey_json()})});
+                       .body = test_support::search_answer_json({test_support::journey_json()})});
     server_.add_route(
         {.path = "/api/netbutik/journeys/4711/17/availableseats",
-         .body = kolvo_test::seat_answer_json({kolvo_test::available_seats_json(2, 12)})});
+         .body = test_support::seat_answer_json({test_support::available_seats_json(2, 12)})});
   }
 
   // A route that holds its request and presses Ctrl-C once it has it.

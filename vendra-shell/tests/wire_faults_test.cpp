@@ -14,16 +14,16 @@
 #include <string_view>
 #include <vector>
 
-#include "kolvo/tests/fixtures.h"
 #include "shell_fixture.h"
+#include "test_support/booking_answers.h"
 
 namespace vendra_shell_test {
 namespace {
 
-using kolvo_test::available_seats_json;
-using kolvo_test::journey_json;
-using kolvo_test::search_answer_json;
-using kolvo_test::seat_answer_json;
+using test_support::available_seats_json;
+using test_support::journey_json;
+using test_support::search_answer_json;
+using test_support::seat_answer_json;
 
 // What the process writes to standard error (fd 2, from any thread) while
 // the capture lasts.

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace standin {
+namespace demo {
 
 // ASCII letters in lower case; every other byte, letters beyond ASCII
 // included, as it is.
@@ -20,4 +20,4 @@ std::string xml_attribute(std::string_view name, std::string_view value);
 // characters escaped.
 std::string json_string(std::string_view text);
 
-}  // namespace standin
+}  // namespace demo

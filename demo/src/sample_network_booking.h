@@ -10,7 +10,7 @@
 #include "sample_network_clock.h"
 #include "standin/server.h"
 
-namespace standin {
+namespace demo {
 
 // The sample city's booking service: journey searches that offer the
 // planner's train trips, and their free seats for the session that searched.
@@ -23,10 +23,10 @@ class SampleBookingDesk {
   // The multipart search form: one result block whose journeys are the trips
   // of the planner between the two named stops, at or after the time on the
   // date asked for, that begin with a train. Opens a session (a cookie).
-  Answer search(const RecordedRequest& request);
+  standin::Answer search(const standin::RecordedRequest& request);
   // GET journeys/<searchId>/<id>/availableseats, for the session of that
   // search only; otherwise an error page.
-  Answer available_seats(const RecordedRequest& request);
+  standin::Answer available_seats(const standin::RecordedRequest& request);
 
   // What the desk keeps of a journey it offered.
   struct Offer {
@@ -50,4 +50,4 @@ class SampleBookingDesk {
   std::map<std::uint32_t, SearchSession> searches_;
 };
 
-}  // namespace standin
+}  // namespace demo

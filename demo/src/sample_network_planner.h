@@ -4,7 +4,7 @@
 
 #include "standin/server.h"
 
-namespace standin {
+namespace demo {
 
 // The sample city's journey planner: the answers to its location, trip and
 // journey-detail requests, in the planner's XML.
@@ -16,16 +16,16 @@ class SamplePlanner {
 
   // Stops whose names begin with, have a word beginning with, or contain the
   // place text, best first, then other places the same way.
-  Answer locations(const RecordedRequest& request) const;
+  standin::Answer locations(const standin::RecordedRequest& request) const;
   // Trips between the stops originId and destId, at or after the time on
   // the date asked for (08:00 on 10.07.20 when either is absent or cannot
   // be read).
-  Answer trips(const RecordedRequest& request) const;
+  standin::Answer trips(const standin::RecordedRequest& request) const;
   // The calls of the run that a journey-detail id names.
-  Answer journey_detail(const RecordedRequest& request) const;
+  standin::Answer journey_detail(const standin::RecordedRequest& request) const;
 
  private:
   std::string detail_url_;
 };
 
-}  // namespace standin
+}  // namespace demo

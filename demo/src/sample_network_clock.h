@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace standin {
+namespace demo {
 
 // Wall-clock minutes since 1 January 1970, 00:00. The sample network runs on
 // one local clock and knows no time zones.
@@ -29,4 +29,4 @@ std::string short_date_text(Minute at);
 // March to the day before the last Sunday of October).
 std::string offset_date_time_text(Minute at);
 
-}  // namespace standin
+}  // namespace demo

@@ -14,19 +14,20 @@
 #include <variant>
 #include <vector>
 
-#include "curl_fetch.h"
+#include "demo/sample_network.h"
 #include "kolvo/json_decode.h"
 #include "kolvo/records.h"
-#include "standin/sample_network.h"
 #include "standin/server.h"
+#include "test_support/curl_fetch.h"
+#include "test_support/wait_until.h"
 #include "vendra/xml_decode.h"
 
-namespace standin {
+namespace demo {
 namespace {
 
-using standin_test::Fetched;
-using standin_test::Fetcher;
-using standin_test::FetchRequest;
+using test_support::Fetched;
+using test_support::Fetcher;
+using test_support::FetchRequest;
 using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
@@ -166,7 +167,7 @@ class SampleNetworkTest : public ::testing::Test {
     return decoded->front().journeys;
   }
 
-  Server server_;
+  standin::Server server_;
   Fetcher fetcher_{server_.ca_pem()};
 };
 
@@ -226,7 +227,7 @@ TEST_F(SampleNetworkTest, EveryStopIsFoundFirstByItsFullName) {
 }
 
 TEST(SampleNetworkStallTest, AStalledSearchWaitsWhileOthersAreAnsweredUntilTheServerEnds) {
-  auto server = std::make_unique<Server>();
+  auto server = std::make_unique<standin::Server>();
   ASSERT_EQ(server->start_error(), "");
   add_sample_network(*server);
   Fetcher stalled_fetcher(server->ca_pem());
@@ -236,7 +237,7 @@ TEST(SampleNetworkStallTest, AStalledSearchWaitsWhileOthersAreAnsweredUntilTheSe
     stalled_fetcher.fetch({.url = url});
     answered = true;
   });
-  while (server->requests().empty()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_TRUE(test_support::wait_until([&] { return !server->requests().empty(); }));
 
   Fetcher fetcher(server->ca_pem());
   const Fetched other =
@@ -466,4 +467,4 @@ TEST_F(SampleNetworkTest, TheBookingSearchReadsItsFormLikeTheService) {
 }
 
 }  // namespace
-}  // namespace standin
+}  // namespace demo

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-namespace kolvo_test {
+namespace test_support {
 
 inline std::string joined(const std::vector<std::string>& items) {
   std::string out;
@@ -144,4 +144,4 @@ inline std::string seat_answer_json(const std::vector<std::string>& seats) {
   return "{\"additionalSeats\": [" + joined(seats) + "]}";
 }
 
-}  // namespace kolvo_test
+}  // namespace test_support

@@ -9,7 +9,7 @@
 #include "sample_network_clock.h"
 #include "sample_network_timetable.h"
 
-namespace standin {
+namespace demo {
 
 // One leg of a planned trip: a ride on one run of a line, or a walk.
 struct PlannedLeg {
@@ -38,4 +38,4 @@ std::optional<int> stop_by_name(std::string_view name);
 std::vector<PlannedTrip> plan_trips(int origin, int destination, Minute earliest,
                                     std::size_t count);
 
-}  // namespace standin
+}  // namespace demo

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <cstdio>
 
-namespace standin {
+namespace demo {
 namespace {
 
 using std::chrono::day;
@@ -112,4 +112,4 @@ std::string offset_date_time_text(Minute at) {
   return text;
 }
 
-}  // namespace standin
+}  // namespace demo

@@ -1,8 +1,8 @@
-#include "curl_fetch.h"
+#include "test_support/curl_fetch.h"
 
 #include <memory>
 
-namespace standin_test {
+namespace test_support {
 namespace {
 
 std::size_t append_body(char* data, std::size_t size, std::size_t count, void* out) {
@@ -80,4 +80,4 @@ Fetched Fetcher::fetch(const FetchRequest& request) {
   return fetched;
 }
 
-}  // namespace standin_test
+}  // namespace test_support

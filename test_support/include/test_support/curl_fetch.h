@@ -6,7 +6,7 @@
 
 #include <curl/curl.h>
 
-namespace standin_test {
+namespace test_support {
 
 struct FetchRequest {
   std::string url{};
@@ -48,4 +48,4 @@ class Fetcher {
   CURL* easy_;
 };
 
-}  // namespace standin_test
+}  // namespace test_support

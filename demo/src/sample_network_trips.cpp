@@ -5,7 +5,7 @@
 
 #include "sample_network_text.h"
 
-namespace standin {
+namespace demo {
 namespace {
 
 constexpr Minute kTransfer = 3;   // from one ride to the next at the same stop
@@ -214,4 +214,4 @@ std::vector<PlannedTrip> plan_trips(int origin, int destination, Minute earliest
   return kept;
 }
 
-}  // namespace standin
+}  // namespace demo

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-namespace standin {
+namespace demo {
 
 std::string ascii_folded(std::string_view text) {
   std::string out(text);
@@ -75,4 +75,4 @@ std::string json_string(std::string_view text) {
   return out + "\"";
 }
 
-}  // namespace standin
+}  // namespace demo

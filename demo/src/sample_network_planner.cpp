@@ -15,7 +15,7 @@
 #include "sample_network_timetable.h"
 #include "sample_network_trips.h"
 
-namespace standin {
+namespace demo {
 namespace {
 
 constexpr std::string_view kXmlType = "text/xml; charset=utf-8";
@@ -27,13 +27,13 @@ constexpr std::string_view kDefaultDate = "10.07.20";
 constexpr std::string_view kStalledPlace = "stalled";
 constexpr std::chrono::seconds kStall{60};
 
-Answer xml_answer(std::string body, int status = 200) {
+standin::Answer xml_answer(std::string body, int status = 200) {
   return {.status = status,
           .headers = {{"Content-Type", std::string(kXmlType)}},
           .body = std::string(kDeclaration) + body};
 }
 
-std::string query_value(const RecordedRequest& request, std::string_view name) {
+std::string query_value(const standin::RecordedRequest& request, std::string_view name) {
   for (const auto& [key, value] : request.query) {
     if (key == name) return value;
   }
@@ -213,14 +213,14 @@ std::string stop_xml(const RunId& run, const RunCall& call, int route_idx) {
 
 }  // namespace
 
-Answer SamplePlanner::locations(const RecordedRequest& request) const {
+standin::Answer SamplePlanner::locations(const standin::RecordedRequest& request) const {
   const std::string place = query_value(request, "input");
-  Answer answer = xml_answer(location_xml(place));
+  standin::Answer answer = xml_answer(location_xml(place));
   if (ascii_folded(trimmed(place)) == kStalledPlace) answer.delay = kStall;
   return answer;
 }
 
-Answer SamplePlanner::trips(const RecordedRequest& request) const {
+standin::Answer SamplePlanner::trips(const standin::RecordedRequest& request) const {
   const auto origin_id = read_integer(query_value(request, "originId"));
   const auto destination_id = read_integer(query_value(request, "destId"));
   const auto origin = origin_id ? stop_by_id(*origin_id) : std::nullopt;
@@ -242,7 +242,7 @@ Answer SamplePlanner::trips(const RecordedRequest& request) const {
   return xml_answer(xml + "</TripList>\n");
 }
 
-Answer SamplePlanner::journey_detail(const RecordedRequest& request) const {
+standin::Answer SamplePlanner::journey_detail(const standin::RecordedRequest& request) const {
   const auto run = read_run_id(query_value(request, "id"));
   if (!run) return xml_answer("<JourneyDetail error=\"unknown journey\"/>\n", 404);
 
@@ -262,4 +262,4 @@ Answer SamplePlanner::journey_detail(const RecordedRequest& request) const {
   return xml_answer(xml + "</JourneyDetail>\n");
 }
 
-}  // namespace standin
+}  // namespace demo

@@ -10,7 +10,7 @@
 #include "sample_network_timetable.h"
 #include "sample_network_trips.h"
 
-namespace standin {
+namespace demo {
 namespace {
 
 constexpr std::string_view kJsonType = "application/json; charset=utf-8";
@@ -22,7 +22,7 @@ constexpr std::size_t kTripsSearched = 8;
 constexpr std::size_t kSearchesKept = 64;
 constexpr std::uint32_t kSeatReservationPrice = 30;
 
-Answer html_page(int status, std::string_view title, std::string_view text) {
+standin::Answer html_page(int status, std::string_view title, std::string_view text) {
   return {.status = status,
           .headers = {{"Content-Type", std::string(kHtmlType)}},
           .body = "<!DOCTYPE html>\n<html><head><title>" + xml_escaped(title) +
@@ -30,9 +30,10 @@ Answer html_page(int status, std::string_view title, std::string_view text) {
                   xml_escaped(text) + "</p></body></html>\n"};
 }
 
-std::optional<std::string> form_value(const RecordedRequest& request, std::string_view field) {
+std::optional<std::string> form_value(const standin::RecordedRequest& request,
+                                      std::string_view field) {
   const std::string name = "criteria[0][" + std::string(field) + "]";
-  for (const Part& part : request.parts) {
+  for (const standin::Part& part : request.parts) {
     if (part.name == name) return part.content;
   }
   return std::nullopt;
@@ -244,7 +245,7 @@ SampleBookingDesk::SampleBookingDesk(std::string base_url, std::string base_path
       base_path_(std::move(base_path)),
       tokens_(std::random_device{}()) {}
 
-Answer SampleBookingDesk::search(const RecordedRequest& request) {
+standin::Answer SampleBookingDesk::search(const standin::RecordedRequest& request) {
   const auto depart = form_value(request, "DepartLocation");
   const auto arrive = form_value(request, "ArriveLocation");
   if (!depart || !arrive) {
@@ -293,7 +294,7 @@ Answer SampleBookingDesk::search(const RecordedRequest& request) {
                   "    \"searchType\": 1\n  }\n]\n"};
 }
 
-Answer SampleBookingDesk::available_seats(const RecordedRequest& request) {
+standin::Answer SampleBookingDesk::available_seats(const standin::RecordedRequest& request) {
   // journeys/<searchId>/<id>/availableseats below the base path
   std::string_view rest = request.path;
   const std::string prefix = base_path_ + "journeys/";
@@ -325,4 +326,4 @@ Answer SampleBookingDesk::available_seats(const RecordedRequest& request) {
   return html_page(404, "Not found", "The journey is no longer offered.");
 }
 
-}  // namespace standin
+}  // namespace demo

@@ -4,7 +4,7 @@
 
 #include "standin/server.h"
 
-namespace standin {
+namespace demo {
 
 inline constexpr std::string_view kSampleNetworkBanner =
     "Demo: stand-in planner and booking service on this machine. "
@@ -14,6 +14,6 @@ inline constexpr std::string_view kSampleNetworkBanner =
 // ("/api/netbutik/") of a small made-up city: ten stops, trains, a metro,
 // buses and walks, running every day. The location search for "Stalled" (in
 // any letter case) takes a minute to answer.
-void add_sample_network(Server& server);
+void add_sample_network(standin::Server& server);
 
-}  // namespace standin
+}  // namespace demo

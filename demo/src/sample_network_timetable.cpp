@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-namespace standin {
+namespace demo {
 namespace {
 
 // Indexes into the stop table below.
@@ -180,4 +180,4 @@ std::optional<RealTime> real_time(const NetworkLine& line, int direction, Minute
   }
 }
 
-}  // namespace standin
+}  // namespace demo

@@ -9,7 +9,7 @@
 
 #include "sample_network_clock.h"
 
-namespace standin {
+namespace demo {
 
 // A stop of the sample city, which trips start and end at.
 struct NetworkStop {
@@ -95,4 +95,4 @@ bool is_run_start(const NetworkLine& line, int direction, Minute start);
 std::optional<RealTime> real_time(const NetworkLine& line, int direction, Minute run_start,
                                   int route_idx);
 
-}  // namespace standin
+}  // namespace demo

@@ -1,4 +1,4 @@
-#include "standin/sample_network.h"
+#include "demo/sample_network.h"
 
 #include <memory>
 #include <string>
@@ -6,7 +6,7 @@
 #include "sample_network_booking.h"
 #include "sample_network_planner.h"
 
-namespace standin {
+namespace demo {
 namespace {
 
 constexpr char kPlannerPath[] = "/bin/rest.exe/";
@@ -14,7 +14,7 @@ constexpr char kBookingPath[] = "/api/netbutik/";
 
 }  // namespace
 
-void add_sample_network(Server& server) {
+void add_sample_network(standin::Server& server) {
   const std::string planner_base = std::string(kPlannerPath);
   const std::string booking_base = std::string(kBookingPath);
   auto planner =
@@ -26,19 +26,22 @@ void add_sample_network(Server& server) {
                     .body = "Stand-in journey planner of the sample city\n"});
   server.add_route(
       {.path = planner_base + "location",
-       .respond = [planner](const RecordedRequest& r) { return planner->locations(r); }});
-  server.add_route({.path = planner_base + "trip",
-                    .respond = [planner](const RecordedRequest& r) { return planner->trips(r); }});
+       .respond = [planner](const standin::RecordedRequest& r) { return planner->locations(r); }});
   server.add_route(
-      {.path = planner_base + "journeyDetail",
-       .respond = [planner](const RecordedRequest& r) { return planner->journey_detail(r); }});
-  server.add_route({.method = "POST",
-                    .path = booking_base + "search",
-                    .respond = [desk](const RecordedRequest& r) { return desk->search(r); }});
+      {.path = planner_base + "trip",
+       .respond = [planner](const standin::RecordedRequest& r) { return planner->trips(r); }});
+  server.add_route({.path = planner_base + "journeyDetail",
+                    .respond = [planner](const standin::RecordedRequest& r) {
+                      return planner->journey_detail(r);
+                    }});
+  server.add_route(
+      {.method = "POST",
+       .path = booking_base + "search",
+       .respond = [desk](const standin::RecordedRequest& r) { return desk->search(r); }});
   server.add_route(
       {.path = booking_base + "journeys/",
        .path_prefix = true,
-       .respond = [desk](const RecordedRequest& r) { return desk->available_seats(r); }});
+       .respond = [desk](const standin::RecordedRequest& r) { return desk->available_seats(r); }});
 }
 
-}  // namespace standin
+}  // namespace demo
