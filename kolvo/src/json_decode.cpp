@@ -103,8 +103,8 @@ const char* find_quote_or_backslash(const char* p) {
 }
 
 // Walks the On-Demand iterator through the whole value exactly once. Every
-// value is read with its getter, skipped ones too, because On-Demand leaves
-// unread values unchecked.
+// value is checked, skipped ones too, because On-Demand leaves unread values
+// unchecked: a read one by its getter, a skipped one only for being JSON.
 class Decoder {
  public:
   Decoder(const simdjson::padded_string& json, od::document& doc) : json_(json), doc_(doc) {}
@@ -128,7 +128,14 @@ class Decoder {
 
  private:
   std::string_view text() const { return {json_.data(), json_.size()}; }
+  std::string_view text_from(const char* at) const {
+    return {at, static_cast<std::size_t>(json_.data() + json_.size() - at)};
+  }
 
+  // The faults that only a value read into a field has (a number too large
+  // for its kind, a string that is no text) name the field: skipped, the
+  // same value would be fine.
+  std::string in_field() const { return field_.empty() ? "" : " in field " + ticked(field_); }
   bool fail(const char* at, std::string message) {
     const char* begin = json_.data();
     const char* end = begin + json_.size();
@@ -202,7 +209,13 @@ class Decoder {
     }
     const auto code = value.get_string().get(text);
     if (code == simdjson::SUCCESS) return true;
-    if (code != simdjson::INCORRECT_TYPE) return fail(at, "invalid string escape");
+    if (code != simdjson::INCORRECT_TYPE) {
+      // A \u escape of a lone surrogate is JSON, but names no character.
+      if (at != nullptr && starts_with_json_string(text_from(at))) {
+        return fail(at, "unpaired surrogate escape" + in_field());
+      }
+      return fail(at, "invalid string escape" + in_field());
+    }
     od::json_type type{};
     if (!type_of(value, type)) return false;
     return invalid_type(at, type, expected);
@@ -323,8 +336,10 @@ class Decoder {
   bool read_field(od::value& value, R& out, std::size_t index, int depth) {
     bool ok = true;
     std::size_t position = 0;
-    RecordFields<R>::visit(out, [&](std::string_view, std::string_view, auto& member) {
-      if (position++ == index) ok = read(value, member, depth);
+    RecordFields<R>::visit(out, [&](std::string_view, std::string_view key, auto& member) {
+      if (position++ != index) return;
+      field_ = key;
+      ok = read(value, member, depth);
     });
     return ok;
   }
@@ -370,6 +385,7 @@ class Decoder {
       }
       seen[index] = true;
       ++matched;
+      field_ = key;
       ok = read(field.value(), member, depth + 1);
       if (ok) ++it;
     });
@@ -388,10 +404,13 @@ class Decoder {
         key = keys[index];
       } else {
         // Keys compare by their unescaped text: "a\u0041" is the key "aA".
-        if (field.unescaped_key().get(key) != simdjson::SUCCESS) {
+        // One that cannot be unescaped, for a lone surrogate, is no key of
+        // a record.
+        if (field.unescaped_key().get(key) == simdjson::SUCCESS) {
+          index = static_cast<std::size_t>(std::find(keys.begin(), keys.end(), key) - keys.begin());
+        } else if (!starts_with_json_string(text_from(key_at))) {
           return fail(key_at, "invalid string escape");
         }
-        index = static_cast<std::size_t>(std::find(keys.begin(), keys.end(), key) - keys.begin());
       }
       if (index < fields) expected = index + 1;
       if (index == fields) return skip(field.value(), depth + 1);
@@ -534,10 +553,12 @@ class Decoder {
         return true;
       }
     }
-    return fail(at, "number out of range " + ticked(token));
+    return fail(at, "number out of range " + ticked(token) + in_field());
   }
 
-  // Reads and drops a value of any kind, checking it as strictly as a read one.
+  // Reads and drops a value of any kind, checking only that it is JSON: a
+  // number of any size or precision, a string with any escape of the
+  // grammar. Nesting is bounded as for a read value.
   bool skip(od::value& value, int depth) {
     const char* at = start(value);
     od::json_type type{};
@@ -567,8 +588,7 @@ class Decoder {
           if (result.error() != simdjson::SUCCESS) return fail(here(), "malformed object");
           od::field& field = result.value_unsafe();
           const char* key_at = field.key().raw() - 1;
-          std::string_view key;
-          if (field.unescaped_key().get(key) != simdjson::SUCCESS) {
+          if (!starts_with_json_string(text_from(key_at))) {
             return fail(key_at, "invalid string escape");
           }
           if (!skip(field.value(), depth + 1)) return false;
@@ -576,16 +596,16 @@ class Decoder {
         return true;
       }
       case od::json_type::number: {
-        Number number;
-        return read_number(value, number);
-      }
-      case od::json_type::string: {
-        std::string_view text;
-        if (value.get_string().get(text) != simdjson::SUCCESS) {
-          return fail(at, "invalid string escape");
+        // Left unread: the iterator steps over it.
+        const std::string_view token = trim_json_space(value.raw_json_token());
+        if (number_syntax(token) == NumberSyntax::kInvalid) {
+          return fail(at, "invalid number " + ticked(token));
         }
         return true;
       }
+      case od::json_type::string:
+        if (!starts_with_json_string(text_from(at))) return fail(at, "invalid string escape");
+        return true;
       case od::json_type::boolean: {
         bool flag = false;
         return read_bool(value, flag);
@@ -605,6 +625,8 @@ class Decoder {
   od::document& doc_;
   std::size_t fault_offset_ = 0;
   std::string fault_message_;
+  // The JSON key of the field being read, for messages.
+  std::string_view field_;
 };
 
 // Faults found while indexing the text, before any value is read.
