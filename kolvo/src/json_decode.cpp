@@ -132,10 +132,6 @@ class Decoder {
     return {at, static_cast<std::size_t>(json_.data() + json_.size() - at)};
   }
 
-  // The faults that only a value read into a field has (a number too large
-  // for its kind, a string that is no text) name the field: skipped, the
-  // same value would be fine.
-  std::string in_field() const { return field_.empty() ? "" : " in field " + ticked(field_); }
   bool fail(const char* at, std::string message) {
     const char* begin = json_.data();
     const char* end = begin + json_.size();
@@ -143,6 +139,21 @@ class Decoder {
     fault_offset_ = static_cast<std::size_t>(at - begin);
     fault_message_ = std::move(message);
     return false;
+  }
+
+  // The faults that only a value read into a field has (a number too large
+  // for its kind, a string that names no text) name the field: skipped, the
+  // same value would be fine. The field that read the value adds its name
+  // on the way out, which costs nothing while all goes well. Kept out of
+  // line, as the other fault paths of the hot readers.
+  [[gnu::cold, gnu::noinline]] bool field_fault(const char* at, std::string message) {
+    fault_names_field_ = true;
+    return fail(at, std::move(message));
+  }
+  [[gnu::cold, gnu::noinline]] void name_field(std::string_view key) {
+    if (!fault_names_field_) return;
+    fault_names_field_ = false;
+    fault_message_ += " in field " + ticked(key);
   }
 
   // Where the iterator stands, or the end of the text once all is read.
@@ -209,16 +220,19 @@ class Decoder {
     }
     const auto code = value.get_string().get(text);
     if (code == simdjson::SUCCESS) return true;
-    if (code != simdjson::INCORRECT_TYPE) {
-      // A \u escape of a lone surrogate is JSON, but names no character.
-      if (at != nullptr && starts_with_json_string(text_from(at))) {
-        return fail(at, "unpaired surrogate escape" + in_field());
-      }
-      return fail(at, "invalid string escape" + in_field());
-    }
+    if (code != simdjson::INCORRECT_TYPE) return string_fault(at);
     od::json_type type{};
     if (!type_of(value, type)) return false;
     return invalid_type(at, type, expected);
+  }
+
+  // A string that simdjson could not unescape. A \u escape of a lone
+  // surrogate is JSON, but names no character.
+  [[gnu::cold, gnu::noinline]] bool string_fault(const char* at) {
+    if (at != nullptr && starts_with_json_string(text_from(at))) {
+      return field_fault(at, "unpaired surrogate escape");
+    }
+    return field_fault(at, "invalid string escape");
   }
 
   bool read(od::value& value, std::string& out, int) {
@@ -338,8 +352,8 @@ class Decoder {
     std::size_t position = 0;
     RecordFields<R>::visit(out, [&](std::string_view, std::string_view key, auto& member) {
       if (position++ != index) return;
-      field_ = key;
       ok = read(value, member, depth);
+      if (!ok) name_field(key);
     });
     return ok;
   }
@@ -385,11 +399,14 @@ class Decoder {
       }
       seen[index] = true;
       ++matched;
-      field_ = key;
       ok = read(field.value(), member, depth + 1);
       if (ok) ++it;
     });
-    if (!ok) return false;
+    if (!ok) {
+      // The value that failed is the last one matched, if any.
+      if (matched > 0) name_field(keys[matched - 1]);
+      return false;
+    }
 
     // Keys out of order, unknown or repeated: the key after the last one
     // found is still tried first.
@@ -553,7 +570,7 @@ class Decoder {
         return true;
       }
     }
-    return fail(at, "number out of range " + ticked(token) + in_field());
+    return field_fault(at, "number out of range " + ticked(token));
   }
 
   // Reads and drops a value of any kind, checking only that it is JSON: a
@@ -625,8 +642,7 @@ class Decoder {
   od::document& doc_;
   std::size_t fault_offset_ = 0;
   std::string fault_message_;
-  // The JSON key of the field being read, for messages.
-  std::string_view field_;
+  bool fault_names_field_ = false;
 };
 
 // Faults found while indexing the text, before any value is read.

@@ -19,11 +19,12 @@ std::string_view local_name(std::string_view name) {
 
 bool is_xml_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
-// The first entity reference in an attribute value that is neither
-// predefined nor a character reference.
-std::optional<std::string_view> undefined_reference(std::string_view value) {
-  for (auto amp = value.find('&'); amp != std::string_view::npos; amp = value.find('&', amp + 1)) {
-    const std::string_view rest = value.substr(amp + 1);
+// The first entity reference in an attribute value, or in a raw start tag
+// (which holds references only in its values), that is neither predefined
+// nor a character reference.
+std::optional<std::string_view> undefined_reference(std::string_view text) {
+  for (auto amp = text.find('&'); amp != std::string_view::npos; amp = text.find('&', amp + 1)) {
+    const std::string_view rest = text.substr(amp + 1);
     if (rest.starts_with('#')) continue;
     const std::string_view name = rest.substr(0, rest.find(';'));
     if (name != "lt" && name != "gt" && name != "amp" && name != "apos" && name != "quot") {
@@ -175,25 +176,33 @@ class Pump {
         return;
       }
     }
-    // Expat drops a reference to an undefined entity from an attribute value
-    // without reporting it; only the tag as written shows which value lost
-    // one. Most tags hold no reference at all.
-    std::vector<UndefinedReference> undefined;
-    if (const std::string_view tag = raw_event(); tag.find('&') != std::string_view::npos) {
-      undefined = undefined_references(tag);
-    }
     // Attributes defaulted by a DTD are not part of what the planner wrote.
     const int specified = XML_GetSpecifiedAttributeCount(parser_);
+    // Expat drops a reference to an undefined entity from an attribute value
+    // without reporting it; only the tag as written shows which value lost
+    // one. Few tags hold a reference at all, fewer an undefined one.
+    std::vector<UndefinedReference> undefined;
+    if (specified > 0) {
+      if (const std::string_view tag = raw_event(); undefined_reference(tag)) {
+        undefined = undefined_references(tag);
+      }
+    }
     for (int i = 0; i + 1 < specified; i += 2) {
-      const std::string_view attribute = attributes[i];
-      const auto lost = std::find_if(undefined.begin(), undefined.end(),
-                                     [&](const auto& u) { return u.attribute == attribute; });
-      auto step = lost == undefined.end()
-                      ? reader->attribute(attribute, attributes[i + 1])
-                      : reader->attribute_with_undefined_entity(attribute, lost->entity);
+      auto step = undefined.empty()
+                      ? reader->attribute(attributes[i], attributes[i + 1])
+                      : attribute(*reader, undefined, attributes[i], attributes[i + 1]);
       if (!step) return fail(std::move(step.error().message));
     }
     stack_.push_back(std::move(reader));
+  }
+
+  // One attribute of a tag in which some values lost a reference.
+  static Step attribute(ElementReader& reader, const std::vector<UndefinedReference>& undefined,
+                        std::string_view name, std::string_view value) {
+    const auto lost = std::find_if(undefined.begin(), undefined.end(),
+                                   [&](const auto& u) { return u.attribute == name; });
+    if (lost == undefined.end()) return reader.attribute(name, value);
+    return reader.attribute_with_undefined_entity(name, lost->entity);
   }
 
   void end() {
