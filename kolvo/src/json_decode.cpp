@@ -142,10 +142,10 @@ class Decoder {
   }
 
   // The faults that only a value read into a field has (a number too large
-  // for its kind, a string that names no text) name the field: skipped, the
+  // for its kind, a string that is no text) name the field: skipped, the
   // same value would be fine. The field that read the value adds its name
-  // on the way out, which costs nothing while all goes well. Kept out of
-  // line, as the other fault paths of the hot readers.
+  // on the way out, which costs nothing while all goes well. Out of line,
+  // so that the readers that call them stay small.
   [[gnu::cold, gnu::noinline]] bool field_fault(const char* at, std::string message) {
     fault_names_field_ = true;
     return fail(at, std::move(message));
