@@ -320,14 +320,16 @@ TEST(JsonDecodeTest, SkippedValuesNeedOnlyBeJsonWhileReadOnesMustFit) {
     }
     if (c.read_key.empty()) continue;
     const std::string key = "\"" + c.read_key + "\": ";
-    std::string text = journey;
-    const std::size_t at = text.find(key) + key.size();
-    text.replace(at, text.find_first_of(",\n", at) - at, c.read_value);
-    const auto decoded = decode_json<Journey>(text);
-    if (c.failure.empty()) {
-      EXPECT_TRUE(decoded.has_value()) << text << "\n" << decoded.error().message;
-    } else {
-      EXPECT_EQ(error_of<Journey>(text), error_at(c.failure, text, at)) << text;
+    // With the keys in the record's order, and after an unknown one.
+    for (std::string text : {journey, inserted(journey, key, R"("first": 0, )")}) {
+      const std::size_t at = text.find(key) + key.size();
+      text.replace(at, text.find_first_of(",\n", at) - at, c.read_value);
+      const auto decoded = decode_json<Journey>(text);
+      if (c.failure.empty()) {
+        EXPECT_TRUE(decoded.has_value()) << text << "\n" << decoded.error().message;
+      } else {
+        EXPECT_EQ(error_of<Journey>(text), error_at(c.failure, text, at)) << text;
+      }
     }
   }
 

@@ -179,30 +179,36 @@ class Pump {
     // Attributes defaulted by a DTD are not part of what the planner wrote.
     const int specified = XML_GetSpecifiedAttributeCount(parser_);
     // Expat drops a reference to an undefined entity from an attribute value
-    // without reporting it; only the tag as written shows which value lost
-    // one. Few tags hold a reference at all, fewer an undefined one.
-    std::vector<UndefinedReference> undefined;
+    // without reporting it; only the tag as written shows it. Few tags hold a
+    // reference at all, fewer an undefined one.
     if (specified > 0) {
-      if (const std::string_view tag = raw_event(); undefined_reference(tag)) {
-        undefined = undefined_references(tag);
+      if (const std::string_view tag = raw_event();
+          tag.find('&') != std::string_view::npos && undefined_reference(tag)) {
+        return start_losing_references(std::move(reader), tag, attributes, specified);
       }
     }
     for (int i = 0; i + 1 < specified; i += 2) {
-      auto step = undefined.empty()
-                      ? reader->attribute(attributes[i], attributes[i + 1])
-                      : attribute(*reader, undefined, attributes[i], attributes[i + 1]);
+      auto step = reader->attribute(attributes[i], attributes[i + 1]);
       if (!step) return fail(std::move(step.error().message));
     }
     stack_.push_back(std::move(reader));
   }
 
-  // One attribute of a tag in which some values lost a reference.
-  static Step attribute(ElementReader& reader, const std::vector<UndefinedReference>& undefined,
-                        std::string_view name, std::string_view value) {
-    const auto lost = std::find_if(undefined.begin(), undefined.end(),
-                                   [&](const auto& u) { return u.attribute == name; });
-    if (lost == undefined.end()) return reader.attribute(name, value);
-    return reader.attribute_with_undefined_entity(name, lost->entity);
+  // As the end of `start`, for a tag in which some attribute values lost a
+  // reference.
+  void start_losing_references(std::unique_ptr<ElementReader> reader, std::string_view tag,
+                               const XML_Char** attributes, int specified) {
+    const std::vector<UndefinedReference> undefined = undefined_references(tag);
+    for (int i = 0; i + 1 < specified; i += 2) {
+      const std::string_view name = attributes[i];
+      const auto lost = std::find_if(undefined.begin(), undefined.end(),
+                                     [&](const auto& u) { return u.attribute == name; });
+      auto step = lost == undefined.end()
+                      ? reader->attribute(name, attributes[i + 1])
+                      : reader->attribute_with_undefined_entity(name, lost->entity);
+      if (!step) return fail(std::move(step.error().message));
+    }
+    stack_.push_back(std::move(reader));
   }
 
   void end() {
