@@ -96,6 +96,9 @@ class Pump {
     // expat built without DTD support refuses this and every such reference
     // fails the document, as it did before.
     XML_UseForeignDTD(parser_, XML_TRUE);
+    // Most answers refer to no undefined entity anywhere; their start tags
+    // then need no second look.
+    may_drop_references_ = undefined_reference(text).has_value();
 
     // XML_Parse takes an int length, so a huge text goes in pieces.
     constexpr std::size_t kMaxPiece = std::size_t{1} << 30;
@@ -181,7 +184,7 @@ class Pump {
     // Expat drops a reference to an undefined entity from an attribute value
     // without reporting it; only the tag as written shows it. Few tags hold a
     // reference at all, fewer an undefined one.
-    if (specified > 0) {
+    if (specified > 0 && may_drop_references_) {
       if (const std::string_view tag = raw_event();
           tag.find('&') != std::string_view::npos && undefined_reference(tag)) {
         return start_losing_references(std::move(reader), tag, attributes, specified);
@@ -246,6 +249,7 @@ class Pump {
   std::vector<std::unique_ptr<ElementReader>> stack_;
   std::size_t skip_depth_ = 0;
   bool root_done_ = false;
+  bool may_drop_references_ = false;
   std::optional<XmlError> error_;
 };
 
