@@ -103,8 +103,8 @@ const char* find_quote_or_backslash(const char* p) {
 }
 
 // Walks the On-Demand iterator through the whole value exactly once. Every
-// value is read with its getter, skipped ones too, because On-Demand leaves
-// unread values unchecked.
+// value is checked, skipped ones too, because On-Demand leaves unread values
+// unchecked: a read one by its getter, a skipped one only for being JSON.
 class Decoder {
  public:
   Decoder(const simdjson::padded_string& json, od::document& doc) : json_(json), doc_(doc) {}
@@ -128,6 +128,9 @@ class Decoder {
 
  private:
   std::string_view text() const { return {json_.data(), json_.size()}; }
+  std::string_view text_from(const char* at) const {
+    return {at, static_cast<std::size_t>(json_.data() + json_.size() - at)};
+  }
 
   bool fail(const char* at, std::string message) {
     const char* begin = json_.data();
@@ -136,6 +139,21 @@ class Decoder {
     fault_offset_ = static_cast<std::size_t>(at - begin);
     fault_message_ = std::move(message);
     return false;
+  }
+
+  // The faults that only a value read into a field has (a number too large
+  // for its kind, a string that is no text) name the field: skipped, the
+  // same value would be fine. The field that read the value adds its name
+  // on the way out, which costs nothing while all goes well. Out of line,
+  // so that the readers that call them stay small.
+  [[gnu::cold, gnu::noinline]] bool field_fault(const char* at, std::string message) {
+    fault_names_field_ = true;
+    return fail(at, std::move(message));
+  }
+  [[gnu::cold, gnu::noinline]] void name_field(std::string_view key) {
+    if (!fault_names_field_) return;
+    fault_names_field_ = false;
+    fault_message_ += " in field " + ticked(key);
   }
 
   // Where the iterator stands, or the end of the text once all is read.
@@ -202,10 +220,19 @@ class Decoder {
     }
     const auto code = value.get_string().get(text);
     if (code == simdjson::SUCCESS) return true;
-    if (code != simdjson::INCORRECT_TYPE) return fail(at, "invalid string escape");
+    if (code != simdjson::INCORRECT_TYPE) return string_fault(at);
     od::json_type type{};
     if (!type_of(value, type)) return false;
     return invalid_type(at, type, expected);
+  }
+
+  // A string that simdjson could not unescape. A \u escape of a lone
+  // surrogate is JSON, but names no character.
+  [[gnu::cold, gnu::noinline]] bool string_fault(const char* at) {
+    if (at != nullptr && starts_with_json_string(text_from(at))) {
+      return field_fault(at, "unpaired surrogate escape");
+    }
+    return field_fault(at, "invalid string escape");
   }
 
   bool read(od::value& value, std::string& out, int) {
@@ -323,8 +350,10 @@ class Decoder {
   bool read_field(od::value& value, R& out, std::size_t index, int depth) {
     bool ok = true;
     std::size_t position = 0;
-    RecordFields<R>::visit(out, [&](std::string_view, std::string_view, auto& member) {
-      if (position++ == index) ok = read(value, member, depth);
+    RecordFields<R>::visit(out, [&](std::string_view, std::string_view key, auto& member) {
+      if (position++ != index) return;
+      ok = read(value, member, depth);
+      if (!ok) name_field(key);
     });
     return ok;
   }
@@ -373,7 +402,11 @@ class Decoder {
       ok = read(field.value(), member, depth + 1);
       if (ok) ++it;
     });
-    if (!ok) return false;
+    if (!ok) {
+      // The value that failed is the last one matched, if any.
+      if (matched > 0) name_field(keys[matched - 1]);
+      return false;
+    }
 
     // Keys out of order, unknown or repeated: the key after the last one
     // found is still tried first.
@@ -388,10 +421,13 @@ class Decoder {
         key = keys[index];
       } else {
         // Keys compare by their unescaped text: "a\u0041" is the key "aA".
-        if (field.unescaped_key().get(key) != simdjson::SUCCESS) {
+        // One that cannot be unescaped, for a lone surrogate, is no key of
+        // a record.
+        if (field.unescaped_key().get(key) == simdjson::SUCCESS) {
+          index = static_cast<std::size_t>(std::find(keys.begin(), keys.end(), key) - keys.begin());
+        } else if (!starts_with_json_string(text_from(key_at))) {
           return fail(key_at, "invalid string escape");
         }
-        index = static_cast<std::size_t>(std::find(keys.begin(), keys.end(), key) - keys.begin());
       }
       if (index < fields) expected = index + 1;
       if (index == fields) return skip(field.value(), depth + 1);
@@ -534,10 +570,12 @@ class Decoder {
         return true;
       }
     }
-    return fail(at, "number out of range " + ticked(token));
+    return field_fault(at, "number out of range " + ticked(token));
   }
 
-  // Reads and drops a value of any kind, checking it as strictly as a read one.
+  // Reads and drops a value of any kind, checking only that it is JSON: a
+  // number of any size or precision, a string with any escape of the
+  // grammar. Nesting is bounded as for a read value.
   bool skip(od::value& value, int depth) {
     const char* at = start(value);
     od::json_type type{};
@@ -567,8 +605,7 @@ class Decoder {
           if (result.error() != simdjson::SUCCESS) return fail(here(), "malformed object");
           od::field& field = result.value_unsafe();
           const char* key_at = field.key().raw() - 1;
-          std::string_view key;
-          if (field.unescaped_key().get(key) != simdjson::SUCCESS) {
+          if (!starts_with_json_string(text_from(key_at))) {
             return fail(key_at, "invalid string escape");
           }
           if (!skip(field.value(), depth + 1)) return false;
@@ -576,16 +613,16 @@ class Decoder {
         return true;
       }
       case od::json_type::number: {
-        Number number;
-        return read_number(value, number);
-      }
-      case od::json_type::string: {
-        std::string_view text;
-        if (value.get_string().get(text) != simdjson::SUCCESS) {
-          return fail(at, "invalid string escape");
+        // Left unread: the iterator steps over it.
+        const std::string_view token = trim_json_space(value.raw_json_token());
+        if (number_syntax(token) == NumberSyntax::kInvalid) {
+          return fail(at, "invalid number " + ticked(token));
         }
         return true;
       }
+      case od::json_type::string:
+        if (!starts_with_json_string(text_from(at))) return fail(at, "invalid string escape");
+        return true;
       case od::json_type::boolean: {
         bool flag = false;
         return read_bool(value, flag);
@@ -605,6 +642,7 @@ class Decoder {
   od::document& doc_;
   std::size_t fault_offset_ = 0;
   std::string fault_message_;
+  bool fault_names_field_ = false;
 };
 
 // Faults found while indexing the text, before any value is read.

@@ -8,6 +8,10 @@ namespace {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
+bool is_hex_digit(char c) {
+  return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
 }  // namespace
 
 bool is_json_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
@@ -44,6 +48,38 @@ NumberSyntax number_syntax(std::string_view token) {
   }
   if (i != token.size()) return NumberSyntax::kInvalid;
   return whole ? NumberSyntax::kInteger : NumberSyntax::kDecimal;
+}
+
+bool starts_with_json_string(std::string_view text) {
+  if (text.empty() || text.front() != '"') return false;
+  for (std::size_t i = 1; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '"') return true;
+    if (static_cast<unsigned char>(c) < 0x20) return false;
+    if (c != '\\') continue;
+    if (++i == text.size()) return false;
+    switch (text[i]) {
+      case '"':
+      case '\\':
+      case '/':
+      case 'b':
+      case 'f':
+      case 'n':
+      case 'r':
+      case 't':
+        break;
+      case 'u':
+        if (text.size() - i <= 4) return false;
+        for (std::size_t k = 1; k <= 4; ++k) {
+          if (!is_hex_digit(text[i + k])) return false;
+        }
+        i += 4;
+        break;
+      default:
+        return false;
+    }
+  }
+  return false;
 }
 
 std::pair<std::size_t, std::size_t> line_and_column(std::string_view text, std::size_t offset) {

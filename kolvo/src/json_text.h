@@ -13,6 +13,12 @@ enum class NumberSyntax { kInvalid, kInteger, kDecimal };
 // Whether the token is a JSON number, and whether it has a fraction or exponent.
 NumberSyntax number_syntax(std::string_view token);
 
+// Whether the text, from the opening quote at its start, holds a string of the
+// JSON grammar up to its closing quote: no control character, and every
+// escape one of \" \\ \/ \b \f \n \r \t or \u with four hex digits, whatever
+// code unit those name (a lone surrogate included).
+bool starts_with_json_string(std::string_view text);
+
 // 1-based line and column (in bytes) of a byte offset.
 std::pair<std::size_t, std::size_t> line_and_column(std::string_view text, std::size_t offset);
 

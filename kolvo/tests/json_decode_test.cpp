@@ -144,8 +144,8 @@ TEST(JsonDecodeTest, KeepsNumbersInTheFormTheyWereWrittenIn) {
     std::string text;
     std::string message;
   } rejected[] = {
-      {"1e400", "number out of range `1e400`"},
-      {"-1e400", "number out of range `-1e400`"},
+      {"1e400", "number out of range `1e400` in field `price`"},
+      {"-1e400", "number out of range `-1e400` in field `price`"},
       {"1.", "invalid number `1.`"},
       {"-", "invalid number `-`"},
       {"\"129\"", "invalid type: a string, expected a number"},
@@ -228,7 +228,7 @@ TEST(JsonDecodeTest, AllowsOnlyWhiteSpaceAfterTheValue) {
             (JsonError{"trailing characters", 1, 4}));
 }
 
-TEST(JsonDecodeTest, ChecksSkippedValuesAsStrictlyAsReadOnes) {
+TEST(JsonDecodeTest, RejectsSkippedValuesThatAreNotJson) {
   const std::string prefix = R"({"additionalSeats": [], "junk": )";
   const std::size_t at = prefix.size() + 1;
   const struct {
@@ -241,7 +241,11 @@ TEST(JsonDecodeTest, ChecksSkippedValuesAsStrictlyAsReadOnes) {
       {R"("a\x")", {"invalid string escape", 1, at}},
       {R"({"\x": 1})", {"invalid string escape", 1, at + 1}},
       {"012", {"invalid number `012`", 1, at}},
-      {"1e400", {"number out of range `1e400`", 1, at}},
+      {"1e+", {"invalid number `1e+`", 1, at}},
+      {"-.5", {"invalid number `-.5`", 1, at}},
+      {R"("\u12")", {"invalid string escape", 1, at}},
+      {R"("\uD80G")", {"invalid string escape", 1, at}},
+      {R"({"\u": 1})", {"invalid string escape", 1, at + 1}},
       {"[1, 2,]", {"expected a value", 1, at + 6}},
       {"[1 2]", {"expected `,` or `]`", 1, at + 3}},
       {R"({"a" 1})", {"malformed object", 1, at + 5}},
@@ -253,6 +257,91 @@ TEST(JsonDecodeTest, ChecksSkippedValuesAsStrictlyAsReadOnes) {
       prefix +
       R"({"deep": [[{"x": [null, true, false, "s\n\u00e9", -1.5e3, 18446744073709551616]}]]}})");
   EXPECT_TRUE(accepted.has_value()) << accepted.error().message;
+}
+
+// 1-based line and column of a byte offset.
+JsonError error_at(const std::string& message, const std::string& text, std::size_t offset) {
+  const std::string before = text.substr(0, offset);
+  const std::size_t line_start =
+      before.rfind('\n') == std::string::npos ? 0 : before.rfind('\n') + 1;
+  return JsonError{message, line_count(before), offset - line_start + 1};
+}
+
+// The text with `insert` put in before the first `anchor`.
+std::string inserted(std::string text, const std::string& anchor, const std::string& insert) {
+  text.insert(text.find(anchor), insert);
+  return text;
+}
+
+TEST(JsonDecodeTest, SkippedValuesNeedOnlyBeJsonWhileReadOnesMustFit) {
+  const std::string journey = kolvo_test::journey_json();
+  const auto plain = decode_json<Journey>(journey);
+  ASSERT_TRUE(plain.has_value()) << plain.error().message;
+  const std::string digits_400 = "1" + std::string(399, '0');
+  const struct {
+    std::string member;    // an unknown key and its value
+    std::string read_key;  // a read field given the same value; empty for none
+    std::string read_value;
+    std::string failure;  // of that read field; empty when it reads the value
+  } cases[] = {
+      {R"("big": 1e400)", "lowestPrice", "1e400",
+       "number out of range `1e400` in field `lowestPrice`"},
+      {R"("big": 1E+999)", "lowestPrice", "1E+999",
+       "number out of range `1E+999` in field `lowestPrice`"},
+      {R"("big": )" + digits_400, "lowestPrice", digits_400,
+       "number out of range `" + digits_400 + "` in field `lowestPrice`"},
+      // Too small for a double: read as -0, not out of range.
+      {R"("tiny": -1e-400)", "lowestPrice", "-1e-400", ""},
+      {R"("precise": 3.14159265358979323846264338327950288419716939937510582097494459)",
+       "lowestPrice", "3.14159265358979323846264338327950288419716939937510582097494459", ""},
+      {R"("s": "\ud800")", "heading", R"("\ud800")",
+       "unpaired surrogate escape in field `heading`"},
+      {R"("s": "a\uDC00b")", "heading", R"("a\uDC00b")",
+       "unpaired surrogate escape in field `heading`"},
+      {R"("s": "\udc00\ud800")", "heading", R"("\udc00\ud800")",
+       "unpaired surrogate escape in field `heading`"},
+      {R"("s": "\ud800\n")", "heading", R"("\ud800\n")",
+       "unpaired surrogate escape in field `heading`"},
+      {R"("s": "\"\\\/\b\f\n\r\t\u00e9\ud83d\ude00")", "heading",
+       R"("\"\\\/\b\f\n\r\t\u00e9\ud83d\ude00")", ""},
+      // A key is a string too; one that names no character is no field's.
+      {R"("\ud800": 1)", "", "", ""},
+      {R"("\udfff\u0041": {"\ud800": ["\udc00", -1e-400]})", "", "", ""},
+  };
+  for (const auto& c : cases) {
+    // In the journey, in a nested record, inside a skipped object.
+    for (const std::string& text :
+         {inserted(journey, R"("status": 1)", c.member + ", "),
+          inserted(journey, R"("lineName")", c.member + ", "),
+          inserted(journey, R"("status": 1)", R"("skipped": {"list": [{)" + c.member + "}]}, ")}) {
+      const auto decoded = decode_json<Journey>(text);
+      ASSERT_TRUE(decoded.has_value()) << text << "\n" << decoded.error().message;
+      EXPECT_EQ(*decoded, *plain) << text;
+    }
+    if (c.read_key.empty()) continue;
+    const std::string key = "\"" + c.read_key + "\": ";
+    // With the keys in the record's order, and after an unknown one.
+    for (std::string text : {journey, inserted(journey, key, R"("first": 0, )")}) {
+      const std::size_t at = text.find(key) + key.size();
+      text.replace(at, text.find_first_of(",\n", at) - at, c.read_value);
+      const auto decoded = decode_json<Journey>(text);
+      if (c.failure.empty()) {
+        EXPECT_TRUE(decoded.has_value()) << text << "\n" << decoded.error().message;
+      } else {
+        EXPECT_EQ(error_of<Journey>(text), error_at(c.failure, text, at)) << text;
+      }
+    }
+  }
+
+  // Skipped values nest as deep as read ones: the answer 128 levels deep.
+  const auto nested = [&](std::size_t levels) {
+    return inserted(journey, R"("status": 1)",
+                    R"("deep": )" + std::string(levels, '[') + std::string(levels, ']') + ", ");
+  };
+  EXPECT_TRUE(decode_json<Journey>(nested(127)).has_value());
+  const std::string too_deep = nested(128);
+  EXPECT_EQ(error_of<Journey>(too_deep),
+            error_at("recursion limit exceeded", too_deep, too_deep.find(R"("deep": )") + 8 + 127));
 }
 
 TEST(JsonDecodeTest, FailsCleanlyOnDeepNesting) {

@@ -17,11 +17,14 @@ std::string_view local_name(std::string_view name) {
   return colon == std::string_view::npos ? name : name.substr(colon + 1);
 }
 
-// The first entity reference in a raw start tag that is neither predefined
-// nor a character reference. A tag holds references only in attribute values.
-std::optional<std::string_view> undefined_reference(std::string_view tag) {
-  for (auto amp = tag.find('&'); amp != std::string_view::npos; amp = tag.find('&', amp + 1)) {
-    const std::string_view rest = tag.substr(amp + 1);
+bool is_xml_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// The first entity reference in an attribute value, or in a raw start tag
+// (which holds references only in its values), that is neither predefined
+// nor a character reference.
+std::optional<std::string_view> undefined_reference(std::string_view text) {
+  for (auto amp = text.find('&'); amp != std::string_view::npos; amp = text.find('&', amp + 1)) {
+    const std::string_view rest = text.substr(amp + 1);
     if (rest.starts_with('#')) continue;
     const std::string_view name = rest.substr(0, rest.find(';'));
     if (name != "lt" && name != "gt" && name != "amp" && name != "apos" && name != "quot") {
@@ -29,6 +32,42 @@ std::optional<std::string_view> undefined_reference(std::string_view tag) {
     }
   }
   return std::nullopt;
+}
+
+struct UndefinedReference {
+  std::string_view attribute;
+  std::string_view entity;
+};
+
+// The attributes of a raw start tag whose values hold a reference to an
+// undefined entity, each with the first such entity. The parser has found
+// the tag well-formed before reporting it, which this walk relies on.
+std::vector<UndefinedReference> undefined_references(std::string_view tag) {
+  std::vector<UndefinedReference> found;
+  std::size_t i = 1;  // past the '<'
+  const auto skip_space = [&] {
+    while (i < tag.size() && is_xml_space(tag[i])) ++i;
+  };
+  while (i < tag.size() && !is_xml_space(tag[i]) && tag[i] != '/' && tag[i] != '>') ++i;
+  for (;;) {
+    skip_space();
+    if (i >= tag.size() || tag[i] == '/' || tag[i] == '>') break;
+    const std::size_t name_start = i;
+    while (i < tag.size() && tag[i] != '=' && !is_xml_space(tag[i])) ++i;
+    const std::string_view name = tag.substr(name_start, i - name_start);
+    skip_space();
+    if (i < tag.size() && tag[i] == '=') ++i;
+    skip_space();
+    if (i >= tag.size()) break;
+    const char quote = tag[i++];
+    const std::size_t close = tag.find(quote, i);
+    if (close == std::string_view::npos) break;
+    if (const auto entity = undefined_reference(tag.substr(i, close - i))) {
+      found.push_back({name, *entity});
+    }
+    i = close + 1;
+  }
+  return found;
 }
 
 // Feeds expat's events to the stack of element readers.
@@ -51,7 +90,15 @@ class Pump {
     XML_SetCharacterDataHandler(parser_, &Pump::on_text);
     XML_SetEntityDeclHandler(parser_, &Pump::on_entity_decl);
     XML_SetSkippedEntityHandler(parser_, &Pump::on_skipped_entity);
-    XML_SetStartDoctypeDeclHandler(parser_, &Pump::on_doctype);
+    // As if the document had an external DTD, which is never read: a
+    // reference to an entity that no declaration defines is then left out
+    // and reported, not fatal, and fails only where a value is read. An
+    // expat built without DTD support refuses this and every such reference
+    // fails the document, as it did before.
+    XML_UseForeignDTD(parser_, XML_TRUE);
+    // Most answers refer to no undefined entity anywhere; their start tags
+    // then need no second look.
+    may_drop_references_ = undefined_reference(text).has_value();
 
     // XML_Parse takes an int length, so a huge text goes in pieces.
     constexpr std::size_t kMaxPiece = std::size_t{1} << 30;
@@ -91,18 +138,11 @@ class Pump {
                                      const XML_Char*, const XML_Char*) {
     self(data).fail(std::string("entity declaration `") + name + "` refused");
   }
-  // With an external DTD, expat skips a reference it cannot resolve instead of
-  // failing: in text it reports it here, in attribute values not at all (see
-  // undefined_reference). Either way a value would silently lose text.
-  static void XMLCALL on_skipped_entity(void* data, const XML_Char* name, int /*parameter*/) {
-    self(data).fail(std::string("undefined entity `") + name + "`");
-  }
-
-  // Only a document type declaration can make expat skip an undefined
-  // reference in an attribute value; without one it fails on it itself.
-  static void XMLCALL on_doctype(void* data, const XML_Char*, const XML_Char*, const XML_Char*,
-                                 int) {
-    self(data).has_doctype_ = true;
+  // A reference to an undefined entity in text. A parameter entity can only
+  // be referred to in a document type declaration, and none is defined.
+  static void XMLCALL on_skipped_entity(void* data, const XML_Char* name, int parameter) {
+    if (parameter != 0) return self(data).fail(std::string("undefined entity `") + name + "`");
+    self(data).skipped_entity(name);
   }
 
   // The bytes of the event being reported, as they stand in the text.
@@ -123,11 +163,6 @@ class Pump {
 
   void start(std::string_view name, const XML_Char** attributes) {
     if (halted()) return;
-    if (has_doctype_) {
-      if (const auto reference = undefined_reference(raw_event())) {
-        return fail("undefined entity `" + std::string(*reference) + "`");
-      }
-    }
     if (skip_depth_ > 0) {
       ++skip_depth_;
       return;
@@ -146,8 +181,34 @@ class Pump {
     }
     // Attributes defaulted by a DTD are not part of what the planner wrote.
     const int specified = XML_GetSpecifiedAttributeCount(parser_);
+    // Expat drops a reference to an undefined entity from an attribute value
+    // without reporting it; only the tag as written shows it. Few tags hold a
+    // reference at all, fewer an undefined one.
+    if (specified > 0 && may_drop_references_) {
+      if (const std::string_view tag = raw_event();
+          tag.find('&') != std::string_view::npos && undefined_reference(tag)) {
+        return start_losing_references(std::move(reader), tag, attributes, specified);
+      }
+    }
     for (int i = 0; i + 1 < specified; i += 2) {
       auto step = reader->attribute(attributes[i], attributes[i + 1]);
+      if (!step) return fail(std::move(step.error().message));
+    }
+    stack_.push_back(std::move(reader));
+  }
+
+  // As the end of `start`, for a tag in which some attribute values lost a
+  // reference.
+  void start_losing_references(std::unique_ptr<ElementReader> reader, std::string_view tag,
+                               const XML_Char** attributes, int specified) {
+    const std::vector<UndefinedReference> undefined = undefined_references(tag);
+    for (int i = 0; i + 1 < specified; i += 2) {
+      const std::string_view name = attributes[i];
+      const auto lost = std::find_if(undefined.begin(), undefined.end(),
+                                     [&](const auto& u) { return u.attribute == name; });
+      auto step = lost == undefined.end()
+                      ? reader->attribute(name, attributes[i + 1])
+                      : reader->attribute_with_undefined_entity(name, lost->entity);
       if (!step) return fail(std::move(step.error().message));
     }
     stack_.push_back(std::move(reader));
@@ -175,13 +236,20 @@ class Pump {
     stack_.back()->text(piece);
   }
 
+  // Inside a skipped element the reference goes with everything else.
+  void skipped_entity(std::string_view entity) {
+    if (halted() || skip_depth_ > 0 || stack_.empty()) return;
+    auto step = stack_.back()->undefined_entity(entity);
+    if (!step) fail(std::move(step.error().message));
+  }
+
   XML_Parser parser_;
   std::string_view text_;
   std::unique_ptr<ElementReader> root_;
   std::vector<std::unique_ptr<ElementReader>> stack_;
   std::size_t skip_depth_ = 0;
   bool root_done_ = false;
-  bool has_doctype_ = false;
+  bool may_drop_references_ = false;
   std::optional<XmlError> error_;
 };
 

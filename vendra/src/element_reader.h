@@ -27,6 +27,15 @@ class ElementReader {
   virtual Child child(std::string_view /*local_name*/) { return std::unique_ptr<ElementReader>(); }
   // One piece of the element's own text; pieces arrive around references and CDATA.
   virtual void text(std::string_view /*piece*/) {}
+  // A reference to an undefined entity in the element's own text, which the
+  // parser leaves out. Only a reader that keeps the text has lost part of it.
+  virtual Step undefined_entity(std::string_view /*entity*/) { return base::Ok{}; }
+  // An attribute whose value held a reference to an undefined entity, in
+  // place of `attribute`: the parser left the reference out of the value.
+  virtual Step attribute_with_undefined_entity(std::string_view /*name*/,
+                                               std::string_view /*entity*/) {
+    return base::Ok{};
+  }
   // The element's end: whatever it read must be complete now.
   virtual Step end() = 0;
 };

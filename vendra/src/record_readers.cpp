@@ -12,7 +12,16 @@ std::string quoted(std::string_view name) {
   return text;
 }
 
+// The value of a field that is read has lost the text of the reference.
+Step undefined_entity_in(std::string_view field, std::string_view entity) {
+  return step_failed("undefined entity " + quoted(entity) + " in field " + quoted(field));
+}
+
 }  // namespace
+
+Step TextReader::undefined_entity(std::string_view entity) {
+  return undefined_entity_in(rule_.name, entity);
+}
 
 ElementReader::Child TextReader::child(std::string_view local_name) {
   return base::fail(XmlError{"unexpected element " + quoted(local_name) + " in text field " +
@@ -38,6 +47,11 @@ Step RecordReader::attribute(std::string_view name, std::string_view value) {
     return step_failed("field " + quoted(name) + " cannot be read from an attribute");
   }
   return rule.assign(rule.name, value, record_);
+}
+
+Step RecordReader::attribute_with_undefined_entity(std::string_view name, std::string_view entity) {
+  if (find(name) == rules_.size()) return base::Ok{};
+  return undefined_entity_in(name, entity);
 }
 
 ElementReader::Child RecordReader::child(std::string_view local_name) {

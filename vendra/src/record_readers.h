@@ -93,6 +93,7 @@ class TextReader final : public ElementReader {
 
   Child child(std::string_view local_name) override;
   void text(std::string_view piece) override { text_ += piece; }
+  Step undefined_entity(std::string_view entity) override;
   Step end() override { return rule_.assign(rule_.name, trim_xml_space(text_), record_); }
 
  private:
@@ -109,6 +110,7 @@ class RecordReader final : public ElementReader {
   RecordReader(std::span<const FieldRule> rules, void* record) : rules_(rules), record_(record) {}
 
   Step attribute(std::string_view name, std::string_view value) override;
+  Step attribute_with_undefined_entity(std::string_view name, std::string_view entity) override;
   Child child(std::string_view local_name) override;
   Step end() override;
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "fixtures.h"
 #include "vendra/xml_decode.h"
@@ -103,7 +105,7 @@ TEST(XmlRules, OnlyPredefinedEntitiesAndCharacterReferencesResolve) {
     const char* failure;
   } cases[] = {
       {R"(<LocationList><StopLocation name="a&nbsp;b" x="1" y="2" id="3"/></LocationList>)",
-       "XML error at line 1, column 15: undefined entity"},
+       "undefined entity `nbsp` in field `name`"},
       {R"(<!DOCTYPE LocationList [<!ENTITY stop "Quay">]>
 <LocationList><StopLocation name="&stop;" x="1" y="2" id="3"/></LocationList>)",
        "entity declaration `stop` refused"},
@@ -121,13 +123,93 @@ TEST(XmlRules, OnlyPredefinedEntitiesAndCharacterReferencesResolve) {
       // With an external DTD the parser would skip the reference silently.
       {R"(<!DOCTYPE LocationList SYSTEM "http://planner.invalid/l.dtd">
 <LocationList><StopLocation x="1" y="2" id="3"><name>a&nbsp;b</name></StopLocation></LocationList>)",
-       "undefined entity `nbsp`"},
+       "undefined entity `nbsp` in field `name`"},
       {R"(<!DOCTYPE LocationList SYSTEM "http://planner.invalid/l.dtd">
 <LocationList><StopLocation name="a&nbsp;b" x="1" y="2" id="3"/></LocationList>)",
-       "undefined entity `nbsp`"},
+       "undefined entity `nbsp` in field `name`"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(failure_of(decode_location_list(c.answer)), c.failure) << c.answer;
+  }
+}
+
+// A trip answer with each "@slot@" filled in: empty unless given, except for
+// the leg's name.
+std::string trip_with(std::vector<std::pair<std::string, std::string>> slots) {
+  std::string text = R"(@prolog@<TripList@root@>@list_text@<Trip>
+  <Leg name="@leg_name@" type="IC"@leg@>@leg_content@
+    <Origin name="a" type="ST" time="1" date="2"@origin@/>
+    <Destination name="b" type="ST" time="3" date="4"/>
+    <MessageList><Message><Header>@header@</Header><Text>T</Text></Message></MessageList>
+  </Leg>
+</Trip></TripList>)";
+  slots.emplace_back("leg_name", "L");
+  for (const char* slot :
+       {"prolog", "root", "list_text", "leg", "leg_content", "origin", "header"}) {
+    slots.emplace_back(slot, "");
+  }
+  // The first value given for a slot fills it.
+  for (const auto& [name, value] : slots) {
+    const std::string marker = "@" + name + "@";
+    if (const auto at = text.find(marker); at != std::string::npos) {
+      text.replace(at, marker.size(), value);
+    }
+  }
+  return text;
+}
+
+TEST(XmlRules, UndefinedEntitiesFailOnlyInValuesThatAreRead) {
+  const auto plain = decode_trip_list(trip_with({}));
+  ASSERT_TRUE(plain) << plain.error().message;
+  const struct {
+    std::vector<std::pair<std::string, std::string>> slots;
+    const char* failure;  // null: decodes to the same trips as without the slots
+  } cases[] = {
+      // Skipped with what holds them.
+      {{{"root", R"( note="a&nbsp;b")"}}, nullptr},
+      {{{"leg", R"( operator="&company; &amp; sons")"}}, nullptr},
+      {{{"leg", R"( p:name="&nbsp;")"}}, nullptr},
+      {{{"list_text", "before &nbsp; after"}}, nullptr},
+      {{{"leg_content", "stray &nbsp;text"}}, nullptr},
+      {{{"leg_content",
+         R"(<Extra kind="&a;">&b;<Deeper note="&c;"><name>&d;</name><Header>&e;</Header></Deeper></Extra>)"}},
+       nullptr},
+      {{{"leg_content", "<p:Remark>&copy;&amp;&#65;<![CDATA[&raw;]]></p:Remark>"}}, nullptr},
+      {{{"prolog", R"(<!DOCTYPE TripList SYSTEM "trip.dtd">)"},
+        {"leg_content", "<Extra note='&nbsp;'>&nbsp;</Extra>"}},
+       nullptr},
+      {{{"prolog", "<!DOCTYPE TripList [<!ELEMENT Extra ANY>]>"}, {"leg", R"( note="&nbsp;")"}},
+       nullptr},
+      // Read: the value would lose the reference's text.
+      {{{"leg_name", "a&nbsp;b"}}, "undefined entity `nbsp` in field `name`"},
+      {{{"origin", R"( track="&nbsp;")"}}, "undefined entity `nbsp` in field `track`"},
+      {{{"origin", R"( routeIdx="1&zero;")"}}, "undefined entity `zero` in field `routeIdx`"},
+      {{{"header", "Works &ndash; today"}}, "undefined entity `ndash` in field `Header`"},
+      {{{"leg_content", "<JourneyDetailRef><ref>&url;</ref></JourneyDetailRef>"}},
+       "undefined entity `url` in field `ref`"},
+      {{{"prolog", R"(<!DOCTYPE TripList SYSTEM "trip.dtd">)"}, {"leg_name", "&nbsp;"}},
+       "undefined entity `nbsp` in field `name`"},
+      // Still refused whole: not well-formed, or entities declared.
+      {{{"leg_content", "<Extra>&nbsp</Extra>"}},
+       "XML error at line 2, column 39: not well-formed (invalid token)"},
+      {{{"leg_content", "<Extra><b></Extra>"}}, "XML error at line 2, column 39: mismatched tag"},
+      {{{"leg", R"( note="&#xD800;")"}},
+       "XML error at line 2, column 33: reference to invalid character number"},
+      {{{"prolog", R"(<?xml version="1.0" standalone="yes"?>)"}, {"leg", R"( note="&nbsp;")"}},
+       "XML error at line 2, column 3: undefined entity"},
+      {{{"prolog", R"(<!DOCTYPE TripList [<!ENTITY nbsp "&#160;">]>)"},
+        {"leg", R"( note="&nbsp;")"}},
+       "entity declaration `nbsp` refused"},
+  };
+  for (const auto& c : cases) {
+    const std::string answer = trip_with(c.slots);
+    const auto trips = decode_trip_list(answer);
+    if (c.failure == nullptr) {
+      ASSERT_TRUE(trips) << answer << "\n" << trips.error().message;
+      EXPECT_EQ(*trips, *plain) << answer;
+    } else {
+      EXPECT_EQ(failure_of(trips), c.failure) << answer;
+    }
   }
 }
 
