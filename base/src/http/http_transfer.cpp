@@ -126,7 +126,11 @@ Transfer::~Transfer() {
 }
 
 size_t Transfer::on_header(char* data, size_t size, size_t count, void* user) {
-  static_cast<Transfer*>(user)->on_header_line(std::string_view(data, size * count));
+  try {
+    static_cast<Transfer*>(user)->on_header_line(std::string_view(data, size * count));
+  } catch (const std::bad_alloc&) {
+    return 0;  // libcurl ends the transfer with a write error
+  }
   return size * count;
 }
 
