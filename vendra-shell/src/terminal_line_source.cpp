@@ -176,6 +176,12 @@ class TerminalLineSource::Impl {
     const TabResult result = completer_->press_tab(line, [this](bool searching) {
       std::lock_guard lock(state_mutex_);
       searching_ = searching;
+      // A Ctrl-C that came with the Tab, before the search began, is for
+      // the search: the line is not dropped for it.
+      if (searching && wake_pending_) {
+        drain_wakeups();
+        base::cancel_open_scope();
+      }
     });
     if (!result.listing.empty()) {
       std::fputs("\n", stdout);
