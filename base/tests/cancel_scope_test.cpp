@@ -118,5 +118,25 @@ TEST(CancelScopeTest, CancelReachesEveryClientOfTheScope) {
   }
 }
 
+TEST(CancelScopeTest, AnInnerScopeIsCancelledAloneAndTheOuterOneIsOpenAgainAfterIt) {
+  standin::Server server;
+  server.add_route({.path = "/quick", .body = "quick"});
+  HttpClient client = client_trusting(server);
+  CancelScope outer;
+  {
+    CancelScope inner;
+    cancel_open_scope();
+    EXPECT_TRUE(inner.cancelled());
+    HttpResult refused = client.get(server.origin() + "/quick").get();
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().message, "request cancelled");
+  }
+  EXPECT_FALSE(outer.cancelled());
+  HttpResult answered = client.get(server.origin() + "/quick").get();
+  ASSERT_TRUE(answered) << answered.error().message;
+  cancel_open_scope();
+  EXPECT_TRUE(outer.cancelled());
+}
+
 }  // namespace
 }  // namespace base

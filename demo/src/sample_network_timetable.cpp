@@ -17,14 +17,21 @@ enum StopIndex : int {
   kMuseeQuarter,
   kAirport,
   kParkAndRide,
+  kTowerHill,
+  kTowerGreen,
+  kTowerPier,
 };
 
+// The last three share the beginning of their names, so that Tab has several
+// to offer; only Bus 7 serves them, from the harbour.
 constexpr NetworkStop kStops[] = {
     {7400101, "Central Station", 4512300, 7734100}, {7400102, "Nørre Torv", 4509800, 7741200},
     {7400103, "Harbour", 4521700, 7729400},         {7400104, "Island Quay", 4533900, 7718800},
     {7400105, "North Square", 4511000, 7738300},    {7400106, "Lighthouse Road", 4527400, 7724700},
     {7400107, "Åbakken", 4515600, 7728900},         {7400108, "Musée Quarter", 4505200, 7744900},
     {7400109, "Airport", 4524800, 7712500},         {7400110, "Park & Ride West", 4493100, 7745600},
+    {7400111, "Tower Hill", 4519900, 7731800},      {7400112, "Tower Green", 4514400, 7732600},
+    {7400113, "Tower Pier", 4531800, 7720300},
 };
 
 constexpr NetworkPlace kPlaces[] = {
@@ -105,6 +112,16 @@ const std::vector<NetworkLine>& lines() {
        .calls = {{kMuseeQuarter, 0, 0, "", ""},
                  {kAbakken, 9, 9, "", ""},
                  {kParkAndRide, 21, 21, "", ""}},
+       .run_notes = {"Low-floor bus"}},
+      {.key = "bus7",
+       .name = "Bus 7",
+       .type = "BUS",
+       .headway = 20,
+       .first_start = {5, 15},
+       .calls = {{kHarbour, 0, 0, "", ""},
+                 {kTowerHill, 4, 4, "", ""},
+                 {kTowerGreen, 7, 7, "", ""},
+                 {kTowerPier, 11, 11, "", ""}},
        .run_notes = {"Low-floor bus"}},
   };
   return kLines;

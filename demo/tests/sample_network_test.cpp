@@ -34,8 +34,9 @@ using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
 constexpr std::string_view kStopNames[] = {
-    "Central Station", "Nørre Torv", "Harbour", "Island Quay",   "North Square",
-    "Lighthouse Road", "Åbakken",    "Airport", "Musée Quarter", "Park & Ride West",
+    "Central Station", "Nørre Torv",  "Harbour",    "Island Quay",   "North Square",
+    "Lighthouse Road", "Åbakken",     "Airport",    "Musée Quarter", "Park & Ride West",
+    "Tower Hill",      "Tower Green", "Tower Pier",
 };
 
 // The planner client's query encoding of a text.
@@ -193,6 +194,8 @@ TEST_F(SampleNetworkTest, LocationSearchFindsStopsBestFirstThenOtherPlaces) {
        3},
       {"Bath", {}, 1},
       {"central", {"Central Station"}, 1},
+      // Several stops for one beginning, for trying Tab.
+      {"Tow", {"Tower Hill", "Tower Green", "Tower Pier"}, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.place);

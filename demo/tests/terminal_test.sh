@@ -37,13 +37,18 @@ wait_for() { poll "/$1/" screen_matches "$1"; }
 cursor_row() { t display-message -p -t "$session" '#{e|+:#{history_size},#{cursor_y}}'; }
 cursor_below() { [ "$(cursor_row)" -gt "$1" ]; }
 last_line() { screen | grep -v '^$' | tail -n 1; }
+fresh_prompt() { [ "$(last_line)" = "T> " ]; }
 type_text() { t send-keys -t "$session" -l -- "$1"; }
 key() { t send-keys -t "$session" "$@"; }
 
 # The terminal is UTF-8 (-u) even when the test runs without a locale.
 t -u new-session -d -s "$session" -x 150 -y 60 \
-  "'$demo'; echo \"EXIT=\$?\" > '$work/exit'; sleep 30"
+  "sh -c 'echo \$\$ > \"\$1\"; exec \"\$2\"' sh '$work/pid' '$demo'; echo \"EXIT=\$?\" > '$work/exit'; sleep 30"
 wait_for '^> $'
+demo_pid=$(cat "$work/pid")
+# Whether the shell waits for an answer (a futex) rather than for a key (poll).
+waits_for_answer() { grep -q futex "/proc/$demo_pid/wchan"; }
+waits_for_key() { ! waits_for_answer; }
 
 # A correction with the arrow keys: "frm Nør" becomes "from Nør".
 type_text 'frm Nør'
@@ -68,6 +73,9 @@ key C-u
 type_text 'from nowhere'
 key C-c
 wait_for '^T> $'
+# The search line is shown again above the fresh prompt.
+screen | grep -v '^$' | tail -n 2 | head -n 1 | grep -q '^Nørre Torv -> Harbour$' ||
+  fail "no search line above the prompt after Ctrl-C"
 
 # Tab completes the command word.
 type_text 'det'
@@ -76,6 +84,44 @@ wait_for '^T> details $'
 type_text '1'
 key Enter
 wait_for '--\('
+
+# Tab completes a place name from the planner's location search.
+type_text 'from Nø'
+key Tab
+wait_for '^T> from Nørre Torv *$'
+key C-u
+# Several stops: their common beginning, then the list on a second Tab,
+# then the prompt and the line again.
+type_text 'to Tow'
+key Tab
+# (A line drawn again may keep blanks after its end.)
+wait_for '^T> to Tower +$'
+key Tab
+wait_for '^Tower Pier *$'
+screen | sed 's/ *$//' | grep -v '^$' | tail -n 4 | tr '\n' '/' |
+  grep -q '^Tower Hill/Tower Green/Tower Pier/T> to Tower/$' ||
+  fail "the list of stops and the line after it"
+key C-u
+# An ambiguous command word lists its candidates on the second Tab.
+type_text 'ne'
+key Tab
+wait_for '^T> next *$'
+key Tab
+wait_for '^next  nexts *$'
+key C-u
+# Ctrl-C while a Tab's search waits returns to the line as it was.
+type_text 'loc Stalled'
+wait_for '^T> loc Stalled *$'
+key Tab
+poll "the completion's search" waits_for_answer
+key C-c
+poll "the search to end" waits_for_key
+type_text '!'
+wait_for '^T> loc Stalled! *$'
+screen | grep -q 'request cancelled' && fail "a command ran for the cancelled search"
+# Ctrl-C once the search is over drops the line as ever.
+key C-c
+poll "a fresh prompt" fresh_prompt
 
 # Ctrl-C while a request waits cancels it, however soon after Enter it
 # comes; the "^C" gets a line of its own and the search stays as it was.

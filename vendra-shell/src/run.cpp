@@ -8,6 +8,7 @@
 #include "base/utf8.h"
 #include "shell.h"
 #include "text.h"
+#include "vendra-shell/tab_completer.h"
 
 namespace vendra_shell {
 namespace {
@@ -40,6 +41,31 @@ void dispatch(Shell& shell, const std::vector<std::string>& words) {
   command->handler(shell, Words(words).subspan(1));
 }
 
+// The names of every stop that the location search of `loc` finds.
+PlaceLookup place_lookup(const vendra::PlannerClient& planner) {
+  return [&planner](const std::string& text) -> std::optional<std::vector<std::string>> {
+    auto found = planner.search_stops(text).get();
+    if (!found) return std::nullopt;
+    std::vector<std::string> names;
+    for (auto& stop : *found) names.push_back(std::move(stop.name));
+    return names;
+  };
+}
+
+// Tab completes through the run's planner client only while the shell holds it.
+class CompleterInUse {
+ public:
+  CompleterInUse(LineSource& lines, TabCompleter& completer) : lines_(lines) {
+    lines_.use_completer(&completer);
+  }
+  ~CompleterInUse() { lines_.use_completer(nullptr); }
+  CompleterInUse(const CompleterInUse&) = delete;
+  CompleterInUse& operator=(const CompleterInUse&) = delete;
+
+ private:
+  LineSource& lines_;
+};
+
 }  // namespace
 
 void print_failure(Shell& shell, std::string_view line) {
@@ -64,6 +90,8 @@ int run(LineSource& lines, std::ostream& out, const Settings& settings) {
     out.flush();
   }
 
+  TabCompleter completer(place_lookup(shell.planner));
+  const CompleterInUse in_use(lines, completer);
   while (shell.running) {
     print_header(shell.search, out);
     out.flush();

@@ -7,19 +7,20 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <clocale>
 #include <cstring>
 #include <cwchar>
 #include <iostream>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include "base/cancel_scope.h"
-#include "shell.h"
+#include "vendra-shell/tab_completer.h"
 
 namespace vendra_shell {
 namespace {
@@ -43,10 +44,36 @@ void use_utf8_ctype() {
   }
 }
 
+// The line editor's wide text and the shell's UTF-8, both ways; LC_CTYPE is
+// UTF-8 (above).
+std::string utf8_of(const wchar_t* begin, const wchar_t* end) {
+  std::string out;
+  std::mbstate_t state{};
+  char bytes[MB_LEN_MAX];
+  for (const wchar_t* at = begin; at < end; ++at) {
+    const std::size_t used = std::wcrtomb(bytes, *at, &state);
+    if (used != static_cast<std::size_t>(-1)) out.append(bytes, used);
+  }
+  return out;
+}
+
+std::wstring wide_of(std::string_view text) {
+  std::wstring out;
+  std::mbstate_t state{};
+  while (!text.empty()) {
+    wchar_t wide = 0;
+    const std::size_t used = std::mbrtowc(&wide, text.data(), text.size(), &state);
+    if (used == 0 || used > text.size()) break;  // the shell's text is valid UTF-8
+    out.push_back(wide);
+    text.remove_prefix(used);
+  }
+  return out;
+}
+
 // Reads one character as UTF-8 straight from the terminal, so that an
 // interrupt can end the wait for it.
 int read_char(EditLine* editor, wchar_t* out);
-unsigned char complete_command(EditLine* editor, int key);
+unsigned char complete_at_cursor(EditLine* editor, int key);
 char* prompt_text(EditLine* editor);
 
 }  // namespace
@@ -76,7 +103,8 @@ class TerminalLineSource::Impl {
     el_set(editor_, EL_HIST, history, history_);
     el_wset(editor_, EL_GETCFN, read_char);
     // The wide form: the narrow one copies the two names and never frees them.
-    el_wset(editor_, EL_ADDFN, L"vendra-complete", L"complete a command word", complete_command);
+    el_wset(editor_, EL_ADDFN, L"vendra-complete", L"complete a command word or place name",
+            complete_at_cursor);
     el_set(editor_, EL_BIND, "^I", "vendra-complete", nullptr);
   }
 
@@ -110,12 +138,12 @@ class TerminalLineSource::Impl {
         if (line->back() == '\n') line->pop_back();
         break;
       }
-      if (!interrupted_) {
-        // Ctrl-D on an empty line: leave the terminal on a fresh line.
-        std::fputs("\n", stdout);
-        break;
-      }
-      std::fputs("\n", stdout);  // Ctrl-C: drop the line, fresh prompt
+      // Ctrl-D on an empty line, or Ctrl-C: leave the terminal on a fresh
+      // line. A dropped line reads as an empty one, so that the shell shows
+      // the search and the prompt again.
+      std::fputs("\n", stdout);
+      if (interrupted_) line.emplace();
+      break;
     }
     {
       std::lock_guard lock(state_mutex_);
@@ -124,7 +152,7 @@ class TerminalLineSource::Impl {
         // The Ctrl-C came as the line was taken: the command it reaches is
         // the one this line starts, and no later line is dropped for it.
         drain_wakeups();
-        if (line) cancel_command();
+        if (line && !line->empty()) cancel_command();
       }
     }
     std::fflush(stdout);
@@ -136,6 +164,43 @@ class TerminalLineSource::Impl {
   }
 
   const std::string& prompt() const { return prompt_; }
+
+  void use_completer(TabCompleter* completer) { completer_ = completer; }
+
+  unsigned char complete(EditLine* editor) {
+    if (completer_ == nullptr) return CC_REFRESH_BEEP;
+    const LineInfoW* info = el_wline(editor);
+    const std::string before = utf8_of(info->buffer, info->cursor);
+    const EditedLine line{.text = before + utf8_of(info->cursor, info->lastchar),
+                          .cursor = before.size()};
+    const TabResult result = completer_->press_tab(line, [this](bool searching) {
+      std::lock_guard lock(state_mutex_);
+      searching_ = searching;
+      // A Ctrl-C that came with the Tab, before the search began, is for
+      // the search: the line is not dropped for it.
+      if (searching && wake_pending_) {
+        drain_wakeups();
+        base::cancel_open_scope();
+      }
+    });
+    if (!result.listing.empty()) {
+      std::fputs("\n", stdout);
+      std::fputs(result.listing.c_str(), stdout);
+      return CC_REDISPLAY;
+    }
+    if (result.line) {
+      // The whole line is put back, the cursor where the result has it.
+      const auto after_cursor = static_cast<int>(info->lastchar - info->cursor);
+      const auto length = static_cast<int>(info->lastchar - info->buffer);
+      el_cursor(editor, after_cursor);
+      el_wdeletestr(editor, length);
+      el_winsertstr(editor, wide_of(result.line->text).c_str());
+      const std::wstring tail =
+          wide_of(std::string_view(result.line->text).substr(result.line->cursor));
+      el_cursor(editor, -static_cast<int>(tail.size()));
+    }
+    return result.beep ? CC_REFRESH_BEEP : CC_REFRESH;
+  }
 
   // 1 for a character, 0 at the end of input, -1 when interrupted.
   int next_char(wchar_t* out) {
@@ -200,7 +265,10 @@ class TerminalLineSource::Impl {
       if (got < 0 && errno == EINTR) continue;
       if (got != 1 || byte == 'q') return;
       std::lock_guard lock(state_mutex_);
-      if (at_prompt_) {
+      if (searching_) {
+        // A Tab's place search: it ends, and the line stays.
+        base::cancel_open_scope();
+      } else if (at_prompt_) {
         const char wake = 'w';
         [[maybe_unused]] const auto written = write(wake_pipe_[1], &wake, 1);
         wake_pending_ = true;
@@ -214,10 +282,13 @@ class TerminalLineSource::Impl {
   History* history_ = nullptr;
   std::string prompt_;
   int wake_pipe_[2] = {-1, -1};
-  // Whether a Ctrl-C drops the line being typed or cancels the command.
+  // Whether a Ctrl-C drops the line being typed, cancels a Tab's place
+  // search or cancels the command.
   std::mutex state_mutex_;
   bool at_prompt_ = false;     // guarded by state_mutex_
   bool wake_pending_ = false;  // guarded by state_mutex_
+  bool searching_ = false;     // guarded by state_mutex_: a Tab's place search runs
+  TabCompleter* completer_ = nullptr;
   bool interrupted_ = false;
   struct sigaction previous_action_ {};
   std::thread watcher_;
@@ -235,37 +306,8 @@ int read_char(EditLine* editor, wchar_t* out) { return impl_of(editor).next_char
 
 char* prompt_text(EditLine* editor) { return const_cast<char*>(impl_of(editor).prompt().c_str()); }
 
-unsigned char complete_command(EditLine* editor, int /*key*/) {
-  const LineInfo* info = el_line(editor);
-  const std::string_view before(info->buffer,
-                                static_cast<std::size_t>(info->cursor - info->buffer));
-  // Only the command word is completed.
-  if (before.find_first_of(" \t") != std::string_view::npos) return CC_REFRESH_BEEP;
-  std::string common;
-  bool first = true;
-  for (const auto& command : commands()) {
-    if (!command.word.starts_with(before)) continue;
-    if (first) {
-      common = command.word;
-      first = false;
-    } else {
-      std::size_t same = 0;
-      while (same < common.size() && same < command.word.size() &&
-             common[same] == command.word[same]) {
-        ++same;
-      }
-      common.resize(same);
-    }
-  }
-  if (first) return CC_REFRESH_BEEP;
-  std::string insert = common.substr(before.size());
-  const bool unique = std::count_if(commands().begin(), commands().end(), [&](const Command& c) {
-                        return c.word.starts_with(before);
-                      }) == 1;
-  if (unique) insert += ' ';
-  if (insert.empty()) return CC_REFRESH_BEEP;
-  el_insertstr(editor, insert.c_str());
-  return CC_REFRESH;
+unsigned char complete_at_cursor(EditLine* editor, int /*key*/) {
+  return impl_of(editor).complete(editor);
 }
 
 }  // namespace
@@ -278,6 +320,8 @@ TerminalLineSource::~TerminalLineSource() = default;
 std::optional<std::string> TerminalLineSource::read_line(std::string_view prompt) {
   return impl_->read_line(prompt);
 }
+
+void TerminalLineSource::use_completer(TabCompleter* completer) { impl_->use_completer(completer); }
 
 std::unique_ptr<LineSource> console_line_source() {
   if (TerminalLineSource::available()) return std::make_unique<TerminalLineSource>();

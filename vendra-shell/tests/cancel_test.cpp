@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "base/cancel_scope.h"
-#include "test_support/booking_answers.h"
 #include "shell_fixture.h"
+#include "test_support/booking_answers.h"
 
 namespace vendra_shell_test {
 namespace {

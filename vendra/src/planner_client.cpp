@@ -20,6 +20,14 @@ std::optional<StopLocation> first_stop(const LocationList& locations) {
   return std::nullopt;
 }
 
+std::vector<StopLocation> all_stops(LocationList& locations) {
+  std::vector<StopLocation> stops;
+  for (auto& location : locations) {
+    if (auto* stop = std::get_if<StopLocation>(&location)) stops.push_back(std::move(*stop));
+  }
+  return stops;
+}
+
 }  // namespace
 
 base::Result<PlannerClient, base::HttpError> PlannerClient::create(PlannerConfig config) {
@@ -52,6 +60,18 @@ std::future<base::Result<std::optional<StopLocation>, PlannerError>> PlannerClie
                           answer.get(), &decode_locations_allowing_none);
                       if (!locations) return base::fail(std::move(locations.error()));
                       return first_stop(*locations);
+                    });
+}
+
+std::future<base::Result<std::vector<StopLocation>, PlannerError>> PlannerClient::search_stops(
+    std::string place) const {
+  auto answer = http_.get(config_.base_url + "location", {{"input", std::move(place)}});
+  return std::async(std::launch::deferred,
+                    [answer = std::move(answer)]() mutable -> Outcome<std::vector<StopLocation>> {
+                      auto locations = base::decode_answer<PlannerError>(
+                          answer.get(), &decode_locations_allowing_none);
+                      if (!locations) return base::fail(std::move(locations.error()));
+                      return all_stops(*locations);
                     });
 }
 

@@ -123,6 +123,28 @@ TEST_F(PlannerClientTest, SearchLocationFailures) {
   EXPECT_TRUE(is_http_failure(found.error())) << debug_string(found.error());
 }
 
+TEST_F(PlannerClientTest, SearchStopsYieldsEveryStopInOrderOnTheSameRequest) {
+  server_.add_route(xml_route("location", kLocationAnswer));
+  const auto found = client_.search_stops("Køge").get();
+  ASSERT_TRUE(found) << debug_string(found.error());
+  EXPECT_EQ(*found, (std::vector<StopLocation>{
+                        {.name = "North Square St.", .x = 12565, .y = 55673, .id = 8600626},
+                        {.name = "North Square East", .x = 12566, .y = 55674, .id = 8600627}}));
+  EXPECT_EQ(only_query(), "/bin/rest.exe/location?input=K%C3%B8ge");
+
+  server_.add_route(xml_route("location", "<LocationList/>"));
+  const auto none = client_.search_stops("North").get();
+  ASSERT_TRUE(none) << debug_string(none.error());
+  EXPECT_EQ(*none, std::vector<StopLocation>{});
+
+  server_.add_route(xml_route("location", kErrorPage, 500));
+  const auto failed = client_.search_stops("North").get();
+  ASSERT_FALSE(failed);
+  EXPECT_EQ(debug_string(failed.error()),
+            "XMLDeserialize(XmlError { message: \"unknown location `head`, expected StopLocation "
+            "or CoordLocation\" })");
+}
+
 TEST_F(PlannerClientTest, AnswerTextFollowsTheDeclaredCharset) {
   auto route = xml_route("location",
                          "<?xml version=\"1.0\" encoding=\"UTF-8\"?><LocationList>"

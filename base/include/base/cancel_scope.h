@@ -10,7 +10,9 @@ struct CancelState;
 // ends every one of them promptly, each with HttpError "request cancelled",
 // and makes those the scope starts afterwards fail at once; requests of
 // earlier or later scopes are not touched. One thread opens scopes (the
-// shell's, one per command), and they are not nested.
+// shell's, one per command). A scope opened inside another is the open one
+// until it closes (a Tab's search while the shell waits for a line); then
+// the outer one is open again, cancelled only if it was itself.
 class CancelScope {
  public:
   CancelScope();

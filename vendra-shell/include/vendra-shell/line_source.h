@@ -7,6 +7,8 @@
 
 namespace vendra_shell {
 
+class TabCompleter;
+
 // Where command lines come from. The one seam between the shell and the
 // terminal: a line editor replaces the plain stream reader, nothing else.
 class LineSource {
@@ -15,6 +17,9 @@ class LineSource {
   // Shows the prompt, then reads one line without its line feed; nothing at
   // the end of input (or when input can no longer be read).
   virtual std::optional<std::string> read_line(std::string_view prompt) = 0;
+  // What Tab uses while the shell runs (nothing: no completion); the shell
+  // sets it at start-up and takes it back before it ends.
+  virtual void use_completer(TabCompleter* /*completer*/) {}
 };
 
 // Plain lines from a stream; the prompt is written to `out` and flushed.

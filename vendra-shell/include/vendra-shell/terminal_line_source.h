@@ -10,9 +10,11 @@
 namespace vendra_shell {
 
 // Lines from an interactive terminal: editing, in-memory history for the run,
-// Tab completion of command words. Ctrl-C drops the line being typed, or,
-// while a command runs, cancels its network request; Ctrl-D on an empty line
-// ends the input. Nothing is read from or written to disk.
+// Tab completion of command words and place names. Ctrl-C drops the line
+// being typed (it reads as an empty line), cancels the place search of a Tab
+// that is still running, or, while a command runs, cancels its network
+// request; Ctrl-D on an empty line ends the input. Nothing is read from or
+// written to disk.
 class TerminalLineSource : public LineSource {
  public:
   // Whether standard input and output are both terminals.
@@ -24,6 +26,7 @@ class TerminalLineSource : public LineSource {
   TerminalLineSource& operator=(const TerminalLineSource&) = delete;
 
   std::optional<std::string> read_line(std::string_view prompt) override;
+  void use_completer(TabCompleter* completer) override;
 
   class Impl;
 

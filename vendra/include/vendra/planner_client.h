@@ -4,6 +4,7 @@
 #include <future>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/http_client.h"
 #include "base/result.h"
@@ -42,6 +43,11 @@ class PlannerClient {
   // lists none (also when the answer's root holds no location at all).
   [[nodiscard]] std::future<base::Result<std::optional<StopLocation>, PlannerError>>
   search_location(std::string place) const;
+
+  // Every StopLocation the planner lists for the text, in its order (the
+  // other locations left out); the same request as search_location.
+  [[nodiscard]] std::future<base::Result<std::vector<StopLocation>, PlannerError>> search_stops(
+      std::string place) const;
 
   [[nodiscard]] std::future<base::Result<TripList, PlannerError>> search_trips(
       TripQuery query) const;
