@@ -103,10 +103,9 @@ int run(LineSource& lines, std::ostream& out, const Settings& settings) {
     if (!line) break;  // the end of input ends the program as `exit` does
     if (!base::is_valid_utf8(*line)) {
       out << "input is not valid UTF-8\n";
-      continue;
+    } else if (const auto words = split_words(*line); !words.empty()) {
+      dispatch(shell, words);
     }
-    const auto words = split_words(*line);
-    if (!words.empty()) dispatch(shell, words);
     shell.scope = nullptr;
   }
   out.flush();
