@@ -12,7 +12,7 @@ namespace {
 constexpr long kMaxRedirects = 10;
 // What a headers-only request still reads of a body so that its connection
 // can serve the next request; a longer body ends the transfer instead.
-constexpr std::size_t kDrainLimit = 64 * 1024;
+constexpr std::size_t kDrainLimit = std::size_t{64} * 1024;
 
 bool is_header(std::string_view line, std::string_view name) {
   if (line.size() <= name.size() || line[name.size()] != ':') return false;
