@@ -4,6 +4,8 @@
 #include <string_view>
 #include <utility>
 
+#include "http_platform_roots.h"
+
 namespace base {
 
 namespace {
@@ -45,6 +47,7 @@ Result<std::unique_ptr<Transfer>, HttpError> Transfer::make(const RequestPlan& p
   set(CURLOPT_MAXREDIRS, 10L);
   set(CURLOPT_SSL_VERIFYPEER, 1L);
   set(CURLOPT_SSL_VERIFYHOST, 2L);
+  set(CURLOPT_SSL_OPTIONS, platform_roots_ssl_options());
   // Signals cannot reach a worker thread's name lookups safely.
   set(CURLOPT_NOSIGNAL, 1L);
   // The program takes no settings from its environment, proxy variables
