@@ -17,7 +17,7 @@
 #include <iostream>
 #include <thread>
 
-#include "base/http_client.h"
+#include "cancel_command.h"
 #include "shell.h"
 
 namespace vendra_shell {
@@ -173,7 +173,7 @@ class TerminalLineSource::Impl {
         const char wake = 'w';
         [[maybe_unused]] const auto written = write(wake_pipe_[1], &wake, 1);
       } else {
-        base::cancel_all_requests();
+        cancel_running_command();
       }
     }
   }
