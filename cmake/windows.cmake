@@ -14,12 +14,10 @@ set_property(TARGET EXPAT::EXPAT APPEND PROPERTY INTERFACE_COMPILE_DEFINITIONS X
 # its own that the common one needs. U_STATIC_IMPLEMENTATION keeps the headers
 # from declaring DLL imports.
 find_library(ICU_UC_LIBRARY_RELEASE NAMES sicuuc icuuc)
-find_library(ICU_I18N_LIBRARY_RELEASE NAMES sicuin icuin)
 find_library(ICU_DATA_LIBRARY_RELEASE NAMES sicudt icudt)
-find_package(ICU REQUIRED COMPONENTS uc i18n data)
+find_package(ICU REQUIRED COMPONENTS uc data)
 set_property(TARGET ICU::uc APPEND PROPERTY INTERFACE_LINK_LIBRARIES ICU::data)
-set_property(TARGET ICU::uc ICU::i18n APPEND PROPERTY INTERFACE_COMPILE_DEFINITIONS
-             U_STATIC_IMPLEMENTATION)
+set_property(TARGET ICU::uc APPEND PROPERTY INTERFACE_COMPILE_DEFINITIONS U_STATIC_IMPLEMENTATION)
 
 # Tests that cannot run on Windows or under wine are still listed, as skipped
 # with the reason.
