@@ -183,8 +183,10 @@ class TerminalLineSource::Impl {
  public:
   Impl() : input_(GetStdHandle(STD_INPUT_HANDLE)) {
     GetConsoleMode(input_, &previous_mode_);
-    SetConsoleMode(input_, previous_mode_ | ENABLE_PROCESSED_INPUT | ENABLE_LINE_INPUT |
-                               ENABLE_ECHO_INPUT | ENABLE_INSERT_MODE | ENABLE_EXTENDED_FLAGS);
+    // Cooked mode; the other settings (insert mode, mouse selection) stay
+    // as the user has them.
+    SetConsoleMode(input_,
+                   previous_mode_ | ENABLE_PROCESSED_INPUT | ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT);
     SetConsoleCtrlHandler(on_control, TRUE);
   }
 

@@ -1,5 +1,7 @@
-#include <psapi.h>
+// clang-format off
 #include <windows.h>
+#include <psapi.h>
+// clang-format on
 
 #include "file_watch.h"
 
@@ -20,7 +22,7 @@ bool WatchedFile::touched() const { return false; }
 long peak_memory_kib() {
   PROCESS_MEMORY_COUNTERS counters{};
   counters.cb = sizeof counters;
-  if (!K32GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters)) return 0;
+  if (!GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters)) return 0;
   return static_cast<long>(counters.PeakWorkingSetSize / 1024);
 }
 
