@@ -1,7 +1,10 @@
 # Fails when one of LIBRARIES refers to the standard streams or printf:
 # libraries hand their results to the caller and never print.
+if(NOT NM)
+  set(NM nm)
+endif()
 foreach(library IN LISTS LIBRARIES)
-  execute_process(COMMAND nm -C --undefined-only ${library}
+  execute_process(COMMAND ${NM} -C --undefined-only ${library}
                   OUTPUT_VARIABLE symbols RESULT_VARIABLE result)
   if(NOT result EQUAL 0)
     message(FATAL_ERROR "nm failed on ${library}")

@@ -19,21 +19,23 @@ set(VENDRA_INSTALL_PKGCONFIGDIR "${CMAKE_INSTALL_LIBDIR}/pkgconfig")
 install(TARGETS vendra-shell vendra-demo
         RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT program)
 
-# Manual pages are installed compressed, as Debian expects; vendra-demo's page
-# is a link to the shared one.
-set(vendra_man_page "${CMAKE_CURRENT_BINARY_DIR}/man/vendra-shell.1.gz")
-add_custom_command(
-  OUTPUT "${vendra_man_page}"
-  COMMAND ${CMAKE_COMMAND} -E make_directory "${CMAKE_CURRENT_BINARY_DIR}/man"
-  COMMAND gzip -9 -n -c "${PROJECT_SOURCE_DIR}/doc/vendra-shell.1" > "${vendra_man_page}"
-  DEPENDS "${PROJECT_SOURCE_DIR}/doc/vendra-shell.1"
-  COMMENT "Compressing the manual page"
-  VERBATIM)
-add_custom_target(vendra_man_page ALL DEPENDS "${vendra_man_page}")
-file(MAKE_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}/man")
-file(CREATE_LINK vendra-shell.1.gz "${CMAKE_CURRENT_BINARY_DIR}/man/vendra-demo.1.gz" SYMBOLIC)
-install(FILES "${vendra_man_page}" "${CMAKE_CURRENT_BINARY_DIR}/man/vendra-demo.1.gz"
-        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT program)
+if(NOT WIN32)
+  # Manual pages are installed compressed, as Debian expects; vendra-demo's page
+  # is a link to the shared one.
+  set(vendra_man_page "${CMAKE_CURRENT_BINARY_DIR}/man/vendra-shell.1.gz")
+  add_custom_command(
+    OUTPUT "${vendra_man_page}"
+    COMMAND ${CMAKE_COMMAND} -E make_directory "${CMAKE_CURRENT_BINARY_DIR}/man"
+    COMMAND gzip -9 -n -c "${PROJECT_SOURCE_DIR}/doc/vendra-shell.1" > "${vendra_man_page}"
+    DEPENDS "${PROJECT_SOURCE_DIR}/doc/vendra-shell.1"
+    COMMENT "Compressing the manual page"
+    VERBATIM)
+  add_custom_target(vendra_man_page ALL DEPENDS "${vendra_man_page}")
+  file(MAKE_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}/man")
+  file(CREATE_LINK vendra-shell.1.gz "${CMAKE_CURRENT_BINARY_DIR}/man/vendra-demo.1.gz" SYMBOLIC)
+  install(FILES "${vendra_man_page}" "${CMAKE_CURRENT_BINARY_DIR}/man/vendra-demo.1.gz"
+          DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT program)
+endif()
 
 # --- development -----------------------------------------------------------
 
@@ -89,13 +91,16 @@ function(vendra_pkg_config name description requires libs)
           DESTINATION ${VENDRA_INSTALL_PKGCONFIGDIR} COMPONENT development)
 endfunction()
 vendra_pkg_config(vendra-base "What the vendra and kolvo clients share: HTTP layer, answer text"
-                  "libcurl openssl icu-uc icu-i18n simdjson" "-lvendra_base -pthread")
+                  "libcurl openssl icu-uc simdjson" "-lvendra_base -pthread")
 vendra_pkg_config(vendra "Journey-planner client and its XML records" "vendra-base expat" -lvendra)
 vendra_pkg_config(kolvo "Seat-service client and its JSON records" "vendra-base simdjson" -lkolvo)
 
 # --- checks ----------------------------------------------------------------
 
-if(VENDRA_BUILD_TESTS)
+if(VENDRA_BUILD_TESTS AND WIN32)
+  vendra_skipped_test(installed_package_consumer
+                      "builds a consumer with the host's tools; the Windows package is a zip")
+elseif(VENDRA_BUILD_TESTS)
   # Installs into a scratch prefix and builds a small program against the
   # installed package, once with find_package and once with pkg-config.
   add_test(NAME installed_package_consumer
@@ -113,4 +118,8 @@ if(VENDRA_BUILD_TESTS)
   set_tests_properties(installed_package_consumer PROPERTIES LABELS packaging TIMEOUT 300)
 endif()
 
-include(${CMAKE_CURRENT_LIST_DIR}/debian_package.cmake)
+if(WIN32)
+  include(${CMAKE_CURRENT_LIST_DIR}/windows_package.cmake)
+else()
+  include(${CMAKE_CURRENT_LIST_DIR}/debian_package.cmake)
+endif()

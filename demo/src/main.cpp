@@ -8,6 +8,8 @@
 // The shell against stand-in services on loopback, trusting their
 // certificate made at start.
 int main() {
+  // The console first: on Windows it sets how standard output is written.
+  const auto lines = vendra_shell::console_line_source();
   standin::Server server;
   if (!server.start_error().empty()) {
     std::cout << "the stand-in services could not start: " << server.start_error() << '\n';
@@ -20,6 +22,5 @@ int main() {
       .extra_ca_pem = server.ca_pem(),
   };
   std::cout << demo::kSampleNetworkBanner << '\n';
-  const auto lines = vendra_shell::console_line_source();
   return vendra_shell::run(*lines, std::cout, settings);
 }

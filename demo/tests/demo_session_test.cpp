@@ -17,7 +17,6 @@
 
 namespace {
 
-using ::testing::ContainsRegex;
 using ::testing::HasSubstr;
 using ::testing::Not;
 using ::testing::StartsWith;
@@ -54,6 +53,10 @@ class MarkedLines : public vendra_shell::LineSource {
   std::vector<std::size_t> prompt_starts_;
   std::vector<std::string> prompts_;
 };
+
+// The standard library's regular expressions on every platform: GoogleTest's
+// own regex matchers fall back to a simple syntax without brackets on Windows.
+MATCHER_P(ContainsStdRegex, pattern, "") { return std::regex_search(arg, std::regex(pattern)); }
 
 // Lines of the form " 2 | Central Station ...", as `details` prints stops.
 std::size_t stop_lines(const std::string& reply) {
@@ -139,11 +142,12 @@ TEST_F(DemoSessionTest, TheTourRunsThroughEveryCommandWithoutAFailure) {
   EXPECT_THAT(reply(7), HasSubstr("\n 1 | Nørre Torv               ~10:09~ 10:10 ~10:10~ 10:11\n"));
   EXPECT_THAT(reply(7), HasSubstr("\n\n[1]  Nørre Torv [10:10] -- RE 14 -> [10:25] Harbour\n\n"));
 
-  EXPECT_THAT(reply(8), ContainsRegex("^Journey \\{ id: [0-9]+, search_id: [0-9]+, "));
+  EXPECT_THAT(reply(8), ContainsStdRegex("^Journey \\{ id: [0-9]+, search_id: [0-9]+, "));
   EXPECT_THAT(reply(8), HasSubstr("departure_date: 2020-07-10T10:10:00+02:00, status: "));
   EXPECT_THAT(reply(8), HasSubstr(" }\n12 seat(s) in class 2\n0 seat(s) in class 1\n"));
 
-  EXPECT_THAT(reply(9), ContainsRegex("^Journey \\{ id: [0-9]+, .* \\}\n\\[AvailableSeats \\{ "));
+  EXPECT_THAT(reply(9),
+              ContainsStdRegex("^Journey \\{ id: [0-9]+, .* \\}\n\\[AvailableSeats \\{ "));
   EXPECT_THAT(reply(9), HasSubstr("available_seats: 0,"));
 
   // push carries on from Harbour at the arrival time: one saved search.
@@ -166,7 +170,7 @@ TEST_F(DemoSessionTest, TheTourRunsThroughEveryCommandWithoutAFailure) {
   EXPECT_THAT(reply(20), HasSubstr("departure_date: 2020-07-10T10:07:00+02:00, status: "));
   EXPECT_THAT(reply(20), HasSubstr("line_name: \"Bus 350S\""));
   EXPECT_THAT(reply(20),
-              ContainsRegex("\n[0-9]+ seat\\(s\\) in class 2\n[0-9]+ seat\\(s\\) in class 1\n"));
+              ContainsStdRegex("\n[0-9]+ seat\\(s\\) in class 2\n[0-9]+ seat\\(s\\) in class 1\n"));
 
   EXPECT_THAT(reply(21), StartsWith("Some(StopLocation { name: \"Harbour\", "));
 }

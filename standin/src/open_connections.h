@@ -6,6 +6,9 @@
 
 namespace standin {
 
+// Ends both directions of a connection; the peer sees it close.
+void shut_down_socket(int socket);
+
 // The connections that have sent a request. A worker holds a connection open
 // between requests until the keep-alive time runs out; ending them all at
 // shutdown spares the server's owner that wait.

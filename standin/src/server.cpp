@@ -1,7 +1,5 @@
 #include "standin/server.h"
 
-#include <sys/socket.h>
-
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -187,7 +185,7 @@ class Server::Impl {
     if (route->close == Route::Close::kBeforeAnswer) {
       // The peer sees the connection end; the library then finds the socket
       // closed, writes nothing and drops the connection.
-      ::shutdown(SSL_get_fd(request.ssl), SHUT_RDWR);
+      shut_down_socket(SSL_get_fd(request.ssl));
       response.status = 500;
       return;
     }

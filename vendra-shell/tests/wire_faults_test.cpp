@@ -3,8 +3,6 @@
 // goes on.
 
 #include <fcntl.h>
-#include <sys/inotify.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -14,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "file_watch.h"
 #include "shell_fixture.h"
 #include "test_support/booking_answers.h"
 
@@ -58,41 +57,6 @@ class StderrCapture {
  private:
   std::FILE* file_;
   int saved_ = -1;
-};
-
-// A local file that would make a request succeed if it were read, watched
-// for any opening or reading.
-class WatchedFile {
- public:
-  explicit WatchedFile(std::string_view content) {
-    char name[] = "/tmp/vendra-shell-watched-XXXXXX";
-    const int fd = mkstemp(name);
-    if (fd < 0) return;
-    path_ = name;
-    [[maybe_unused]] const auto written = write(fd, content.data(), content.size());
-    close(fd);
-    inotify_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    if (inotify_ >= 0) watch_ = inotify_add_watch(inotify_, path_.c_str(), IN_OPEN | IN_ACCESS);
-  }
-  ~WatchedFile() {
-    if (inotify_ >= 0) close(inotify_);
-    if (!path_.empty()) std::remove(path_.c_str());
-  }
-  WatchedFile(const WatchedFile&) = delete;
-  WatchedFile& operator=(const WatchedFile&) = delete;
-
-  bool watching() const { return watch_ >= 0; }
-  std::string url() const { return "file://" + path_; }
-  // Whether anything opened or read the file since the watch began.
-  bool touched() const {
-    char events[4096];
-    return read(inotify_, events, sizeof events) > 0;
-  }
-
- private:
-  std::string path_;
-  int inotify_ = -1;
-  int watch_ = -1;
 };
 
 constexpr std::string_view kStopAnswer =
@@ -252,6 +216,7 @@ TEST_F(WireFaultsTest, RedirectsBeyondTenAndToLocalFilesFail) {
   EXPECT_EQ(around("details 1"), around_output(kDetailFailed)) << "reference to /etc/passwd";
 
   // Files that would answer well if they were read.
+  if (!WatchedFile::supported()) GTEST_SKIP() << "this platform cannot watch a file for reads";
   const WatchedFile location(kStopAnswer);
   const WatchedFile detail(kDetailAnswer);
   ASSERT_TRUE(location.watching() && detail.watching());
@@ -295,12 +260,10 @@ TEST_F(WireFaultsTest, EntityExpansionIsRefusedWithBoundedMemory) {
   }
   bomb += R"(]><LocationList><StopLocation name="&e9;" x="1" y="2" id="3"/></LocationList>)";
   fault({.body = bomb});
-  rusage before{};
-  getrusage(RUSAGE_SELF, &before);
+  const long before = peak_memory_kib();
   EXPECT_EQ(around("loc Fault"), around_output(kRequestFailed));
-  rusage after{};
-  getrusage(RUSAGE_SELF, &after);
-  EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 256 * 1024) << "peak grew by KiB";
+  const long after = peak_memory_kib();
+  EXPECT_LT(after - before, 256 * 1024) << "peak grew by KiB";
 }
 
 TEST_F(WireFaultsTest, DeeplyNestedJsonFailsCleanly) {

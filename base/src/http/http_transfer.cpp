@@ -5,6 +5,8 @@
 #include <string_view>
 #include <utility>
 
+#include "http_platform_roots.h"
+
 namespace base {
 
 namespace {
@@ -70,6 +72,7 @@ Result<std::unique_ptr<Transfer>, HttpError> Transfer::make(const RequestPlan& p
   set(CURLOPT_MAXREDIRS, kMaxRedirects);
   set(CURLOPT_SSL_VERIFYPEER, 1L);
   set(CURLOPT_SSL_VERIFYHOST, 2L);
+  set(CURLOPT_SSL_OPTIONS, platform_roots_ssl_options());
   // libcurl keeps the parsed platform roots in the engine's multi handle for
   // every later connection, but only when they come from the CA bundle alone.
   // The bundle and the certificate directory are made from the same roots,

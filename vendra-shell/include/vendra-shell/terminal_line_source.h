@@ -13,8 +13,8 @@ namespace vendra_shell {
 // Tab completion of command words and place names. Ctrl-C drops the line
 // being typed (it reads as an empty line), cancels the place search of a Tab
 // that is still running, or, while a command runs, cancels its network
-// request; Ctrl-D on an empty line ends the input. Nothing is read from or
-// written to disk.
+// request; Ctrl-D on an empty line (Ctrl-Z and Enter in a Windows console)
+// ends the input. Nothing is read from or written to disk.
 class TerminalLineSource : public LineSource {
  public:
   // Whether standard input and output are both terminals.
@@ -36,6 +36,8 @@ class TerminalLineSource : public LineSource {
 
 // The program's standard input: a TerminalLineSource when input and output
 // are terminals, otherwise plain lines from std::cin with prompts on std::cout.
+// On Windows it also puts standard input and output in binary mode and a
+// console's output through UTF-16, so it comes before the first output.
 std::unique_ptr<LineSource> console_line_source();
 
 }  // namespace vendra_shell

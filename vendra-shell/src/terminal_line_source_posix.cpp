@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "base/cancel_scope.h"
+#include "cancel_command.h"
 #include "vendra-shell/tab_completer.h"
 
 namespace vendra_shell {
@@ -255,7 +256,7 @@ class TerminalLineSource::Impl {
   static void cancel_command() {
     const char line_feed = '\n';
     [[maybe_unused]] const auto written = write(STDOUT_FILENO, &line_feed, 1);
-    base::cancel_open_scope();
+    cancel_running_command();
   }
 
   void watch_interrupts() {

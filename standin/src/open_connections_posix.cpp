@@ -34,6 +34,8 @@ void OpenConnections::note(int socket) {
   *current_duplicate = duplicate;
 }
 
+void shut_down_socket(int socket) { ::shutdown(socket, SHUT_RDWR); }
+
 void OpenConnections::end_all() {
   std::lock_guard lock(mutex_);
   ending_ = true;

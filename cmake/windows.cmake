@@ -1,0 +1,27 @@
+# Windows builds link the static libraries that scripts/windows-deps builds
+# (or that a native Windows build finds through vcpkg). Found here, before the
+# project's own find_package calls, so that the imported targets carry what a
+# static library on Windows asks of the code that uses it.
+
+find_package(OpenSSL REQUIRED)
+find_package(CURL REQUIRED)
+
+# Without XML_STATIC the headers declare expat's functions as DLL imports.
+find_package(EXPAT REQUIRED)
+set_property(TARGET EXPAT::EXPAT APPEND PROPERTY INTERFACE_COMPILE_DEFINITIONS XML_STATIC)
+
+# ICU's static libraries carry an "s" prefix; the data library is a library of
+# its own that the common one needs. U_STATIC_IMPLEMENTATION keeps the headers
+# from declaring DLL imports.
+find_library(ICU_UC_LIBRARY_RELEASE NAMES sicuuc icuuc)
+find_library(ICU_DATA_LIBRARY_RELEASE NAMES sicudt icudt)
+find_package(ICU REQUIRED COMPONENTS uc data)
+set_property(TARGET ICU::uc APPEND PROPERTY INTERFACE_LINK_LIBRARIES ICU::data)
+set_property(TARGET ICU::uc APPEND PROPERTY INTERFACE_COMPILE_DEFINITIONS U_STATIC_IMPLEMENTATION)
+
+# Tests that cannot run on Windows or under wine are still listed, as skipped
+# with the reason.
+function(vendra_skipped_test name reason)
+  add_test(NAME ${name} COMMAND ${CMAKE_COMMAND} -E echo "skipped: ${reason}")
+  set_tests_properties(${name} PROPERTIES SKIP_REGULAR_EXPRESSION "skipped: ")
+endfunction()
