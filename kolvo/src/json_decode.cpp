@@ -680,7 +680,9 @@ template <class T>
 base::Result<T, JsonError> decode_json(std::string_view text) {
   // The indexer reads past the end of the text: it needs its padding.
   const simdjson::padded_string json(text);
-  od::parser parser;
+  // Kept between answers, so that its buffers are allocated once per thread
+  // and grow only for a larger answer than any before.
+  thread_local od::parser parser;
   od::document doc;
   if (const auto code = parser.iterate(json).get(doc); code != simdjson::SUCCESS) {
     return base::fail(indexing_error(text, code));
