@@ -274,7 +274,7 @@ std::string inserted(std::string text, const std::string& anchor, const std::str
 }
 
 TEST(JsonDecodeTest, SkippedValuesNeedOnlyBeJsonWhileReadOnesMustFit) {
-  const std::string journey = kolvo_test::journey_json();
+  const std::string journey = test_support::journey_json();
   const auto plain = decode_json<Journey>(journey);
   ASSERT_TRUE(plain.has_value()) << plain.error().message;
   const std::string digits_400 = "1" + std::string(399, '0');
