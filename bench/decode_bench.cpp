@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/answer_text.h"
 #include "kolvo/json_decode.h"
 #include "sample_answers.h"
 #include "summary.h"
@@ -39,12 +40,12 @@ const std::string& search_text() {
   return text;
 }
 
-// The same text with the spare room past its end that answer texts have,
-// for the JSON parser's look-ahead.
+// The same text with the spare room past its end that answer texts have
+// (base::kTextSlack), for the JSON parser's look-ahead.
 const std::string& padded_search_text() {
   static const std::string text = [] {
     std::string padded;
-    padded.reserve(search_text().size() + simdjson::SIMDJSON_PADDING);
+    padded.reserve(search_text().size() + base::kTextSlack);
     padded = search_text();
     return padded;
   }();
@@ -133,14 +134,15 @@ void detail_decode_expat(benchmark::State& state) {
   set_bytes(state, text);
 }
 
+// The answer text as the client hands it over, with room past its end.
 void search_decode_ours(benchmark::State& state) {
-  const std::string& text = search_text();
-  const auto check = kolvo::decode_journey_search(text);
+  const std::string& text = padded_search_text();
+  const auto check = kolvo::decode_journey_search(text, text.capacity());
   if (!check || check->size() != 1 || check->front().journeys.size() != kJourneys) {
     state.SkipWithError("the sample journey search does not decode as expected");
     return;
   }
-  time_decoding(state, [&] { return kolvo::decode_journey_search(text); });
+  time_decoding(state, [&] { return kolvo::decode_journey_search(text, text.capacity()); });
   set_bytes(state, text);
 }
 

@@ -78,6 +78,8 @@ constexpr std::array kRows = {
         {},
         Target::kRatioAtLeast,
         0.25},
+    Row{"4c answer text, UTF-8 body taken over (vs copy)", "answer_text_utf8/taken",
+        "answer_text_utf8/copy", Metric::kThroughput},
     Row{"5a format_trip, 100 legs, per trip (vs copy of output)", "format_trip/ours",
         "format_trip/copy", Metric::kTimePerItem},
     Row{"5b journey debug rendering, per journey (vs copy of output)", "debug_journeys/ours",

@@ -1,7 +1,9 @@
 #include "base/answer_text.h"
 
 #include <optional>
+#include <utility>
 
+#include "base/utf8.h"
 #include "content_type_charset.h"
 #include "encoding_labels.h"
 #include "text_decoding.h"
@@ -34,12 +36,40 @@ const Encoding& declared_encoding(std::string_view content_type) {
   return utf8_encoding();
 }
 
+std::string copy_with_slack(std::string_view bytes) {
+  std::string text;
+  text.reserve(bytes.size() + kTextSlack);
+  text.assign(bytes);
+  return text;
+}
+
+// The decoders that size their output leave the slack already; the others
+// (malformed UTF-8, the ICU converters) are copied once more.
+std::string with_slack(std::string text) {
+  if (text.capacity() - text.size() < kTextSlack) text.reserve(text.size() + kTextSlack);
+  return text;
+}
+
 }  // namespace
 
 std::string answer_text(std::string_view body, std::string_view content_type) {
   const Encoding* encoding = sniff_byte_order_mark(body);
   if (!encoding) encoding = &declared_encoding(content_type);
-  return decode_text(*encoding, body);
+  // Valid UTF-8, the usual answer, is copied whole.
+  if (encoding->kind == DecoderKind::kUtf8 && is_valid_utf8(body)) return copy_with_slack(body);
+  return with_slack(decode_text(*encoding, body));
+}
+
+std::string answer_text(std::string&& body, std::string_view content_type) {
+  std::string_view bytes = body;
+  const Encoding* encoding = sniff_byte_order_mark(bytes);
+  if (!encoding) encoding = &declared_encoding(content_type);
+  if (encoding->kind == DecoderKind::kUtf8 && is_valid_utf8(bytes)) {
+    // Nothing to change: the body becomes the text.
+    if (bytes.size() == body.size()) return with_slack(std::move(body));
+    return copy_with_slack(bytes);
+  }
+  return with_slack(decode_text(*encoding, bytes));
 }
 
 }  // namespace base

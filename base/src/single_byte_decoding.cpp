@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "base/answer_text.h"
 #include "base/utf8.h"
 #include "text_decoding.h"
 
@@ -92,8 +93,11 @@ std::string decode_single_byte(const Encoding& encoding, std::string_view bytes)
     const auto byte = static_cast<unsigned char>(c);
     size += byte < 0x80 ? 1 : table[byte - 0x80].length;
   }
-  // Room for the padding of the last character's word.
-  std::string out(size + 3, '\0');
+  // Room for the padding of the last character's word, and the slack that
+  // answer texts keep past their end.
+  std::string out;
+  out.reserve(size + kTextSlack);
+  out.resize(size + 3);
   char* next = out.data();
   for (const char c : bytes) {
     const auto byte = static_cast<unsigned char>(c);
