@@ -157,6 +157,27 @@ TEST(AnswerText, TakesTheBodyOverWhenNothingHasToChange) {
   }
 }
 
+// Runs of ASCII are copied in words of eight bytes: a letter from the upper
+// half at any place of a text of any length, alone or next to another one,
+// lands where it stood.
+TEST(AnswerText, SingleByteLettersLandWhereTheyStood) {
+  for (std::size_t length = 1; length <= 24; ++length) {
+    for (std::size_t at = 0; at < length; ++at) {
+      std::string body(length, 'a');
+      body[at] = '\xE9';
+      const std::string text = std::string(at, 'a') + "é" + std::string(length - at - 1, 'a');
+      EXPECT_EQ(answer_text(body, "text/plain; charset=latin1"), text)
+          << "length " << length << ", at " << at;
+      if (at + 1 < length) {
+        body[at + 1] = '\x80';
+        EXPECT_EQ(answer_text(body, "text/plain; charset=latin1"),
+                  std::string(at, 'a') + "é€" + std::string(length - at - 2, 'a'))
+            << "length " << length << ", at " << at << " and after";
+      }
+    }
+  }
+}
+
 // One label of each encoding with a character of its own: a converter that
 // failed to open would fall back to UTF-8 and show here.
 TEST(AnswerText, DecodesEveryEncodingOfTheStandard) {
