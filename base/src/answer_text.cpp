@@ -1,5 +1,6 @@
 #include "base/answer_text.h"
 
+#include <cstddef>
 #include <optional>
 #include <utility>
 
@@ -36,18 +37,21 @@ const Encoding& declared_encoding(std::string_view content_type) {
   return utf8_encoding();
 }
 
+// The decoders that size their output leave the room already; the others
+// (malformed UTF-8, the ICU converters) are copied once more. The room is
+// zeroed, so that what a parser reads ahead there is at least defined.
+std::string with_slack(std::string text) {
+  const std::size_t size = text.size();
+  text.append(kTextSlack, '\0');
+  text.resize(size);
+  return text;
+}
+
 std::string copy_with_slack(std::string_view bytes) {
   std::string text;
   text.reserve(bytes.size() + kTextSlack);
   text.assign(bytes);
-  return text;
-}
-
-// The decoders that size their output leave the slack already; the others
-// (malformed UTF-8, the ICU converters) are copied once more.
-std::string with_slack(std::string text) {
-  if (text.capacity() - text.size() < kTextSlack) text.reserve(text.size() + kTextSlack);
-  return text;
+  return with_slack(std::move(text));
 }
 
 }  // namespace

@@ -6,8 +6,8 @@
 
 namespace base {
 
-// Every text from answer_text has at least this many bytes of spare capacity
-// past its end, so that a parser that reads ahead of its position (the JSON
+// Every text from answer_text has at least this many bytes of spare capacity,
+// zeroed, past its end, so that a parser that reads ahead of its position (the JSON
 // decoder's does, by up to this much) can read the text where it stands.
 inline constexpr std::size_t kTextSlack = 64;
 
