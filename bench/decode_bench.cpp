@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/answer_text.h"
 #include "kolvo/json_decode.h"
 #include "sample_answers.h"
 #include "summary.h"
@@ -36,6 +37,18 @@ const std::string& detail_text() {
 
 const std::string& search_text() {
   static const std::string text = journey_search_answer(kJourneys);
+  return text;
+}
+
+// The same text with the spare room past its end that answer texts have
+// (base::kTextSlack), for the JSON parser's look-ahead.
+const std::string& padded_search_text() {
+  static const std::string text = [] {
+    std::string padded;
+    padded.reserve(search_text().size() + base::kTextSlack);
+    padded = search_text();
+    return padded;
+  }();
   return text;
 }
 
@@ -121,38 +134,96 @@ void detail_decode_expat(benchmark::State& state) {
   set_bytes(state, text);
 }
 
+// The answer text as the client hands it over, with room past its end.
 void search_decode_ours(benchmark::State& state) {
-  const std::string& text = search_text();
-  const auto check = kolvo::decode_journey_search(text);
+  const std::string& text = padded_search_text();
+  const auto check = kolvo::decode_journey_search(text, text.capacity());
   if (!check || check->size() != 1 || check->front().journeys.size() != kJourneys) {
     state.SkipWithError("the sample journey search does not decode as expected");
     return;
   }
-  time_decoding(state, [&] { return kolvo::decode_journey_search(text); });
+  time_decoding(state, [&] { return kolvo::decode_journey_search(text, text.capacity()); });
   set_bytes(state, text);
 }
 
-// A fresh parser each time, as the decoder has: from the caller's text to a
-// document the caller owns.
-void search_decode_simdjson_dom(benchmark::State& state) {
-  const std::string& text = search_text();
-  {
-    simdjson::dom::parser parser;
-    simdjson::dom::element root;
-    if (parser.parse(text.data(), text.size()).get(root) != simdjson::SUCCESS) {
-      state.SkipWithError("simdjson refused the sample journey search");
-      return;
+// Visits every value below `value` the way a decoder that reads them all
+// must: keys and strings unescaped, numbers parsed, containers walked.
+simdjson::error_code visit(simdjson::ondemand::value value) {
+  namespace od = simdjson::ondemand;
+  od::json_type type;
+  if (auto error = value.type().get(type)) return error;
+  switch (type) {
+    case od::json_type::object: {
+      od::object object;
+      if (auto error = value.get_object().get(object)) return error;
+      for (auto field : object) {
+        std::string_view key;
+        if (auto error = field.unescaped_key().get(key)) return error;
+        benchmark::DoNotOptimize(key);
+        if (auto error = visit(field.value())) return error;
+      }
+      return simdjson::SUCCESS;
+    }
+    case od::json_type::array: {
+      od::array array;
+      if (auto error = value.get_array().get(array)) return error;
+      for (auto element : array) {
+        od::value item;
+        if (auto error = element.get(item)) return error;
+        if (auto error = visit(item)) return error;
+      }
+      return simdjson::SUCCESS;
+    }
+    case od::json_type::string: {
+      std::string_view text;
+      if (auto error = value.get_string().get(text)) return error;
+      benchmark::DoNotOptimize(text);
+      return simdjson::SUCCESS;
+    }
+    case od::json_type::number: {
+      od::number number;
+      if (auto error = value.get_number().get(number)) return error;
+      benchmark::DoNotOptimize(number);
+      return simdjson::SUCCESS;
+    }
+    case od::json_type::boolean: {
+      bool flag = false;
+      if (auto error = value.get_bool().get(flag)) return error;
+      benchmark::DoNotOptimize(flag);
+      return simdjson::SUCCESS;
+    }
+    case od::json_type::null: {
+      bool null = false;
+      if (auto error = value.is_null().get(null)) return error;
+      return null ? simdjson::SUCCESS : simdjson::INCORRECT_TYPE;
     }
   }
-  // The parser holds the document; it goes with the clock stopped too.
-  time_decoding(state, [&] {
-    auto parser = std::make_unique<simdjson::dom::parser>();
-    simdjson::dom::element root;
-    const auto error = parser->parse(text.data(), text.size()).get(root);
+  return simdjson::INCORRECT_TYPE;
+}
+
+// simdjson On-Demand visiting every value of the same text, building
+// nothing: one parser, kept and warmed across the runs, the text padded once
+// beforehand, as the decoder finds answer texts.
+void search_decode_simdjson_ondemand(benchmark::State& state) {
+  const std::string& text = padded_search_text();
+  simdjson::ondemand::parser parser;
+  const auto walk = [&] {
+    simdjson::ondemand::document doc;
+    if (auto error = parser.iterate(text.data(), text.size(), text.capacity()).get(doc)) {
+      return error;
+    }
+    simdjson::ondemand::value root;
+    if (auto error = doc.get_value().get(root)) return error;
+    return visit(root);
+  };
+  if (walk() != simdjson::SUCCESS) {
+    state.SkipWithError("simdjson refused the sample journey search");
+    return;
+  }
+  for (auto _ : state) {
+    const auto error = walk();
     benchmark::DoNotOptimize(error);
-    benchmark::DoNotOptimize(root);
-    return parser;
-  });
+  }
   set_bytes(state, text);
 }
 
@@ -176,8 +247,8 @@ BENCHMARK(search_decode_ours)
     ->Name("search_decode/ours")
     ->ComputeStatistics(kBest, smallest)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(search_decode_simdjson_dom)
-    ->Name("search_decode/simdjson_dom")
+BENCHMARK(search_decode_simdjson_ondemand)
+    ->Name("search_decode/simdjson_ondemand")
     ->ComputeStatistics(kBest, smallest)
     ->Unit(benchmark::kMillisecond);
 

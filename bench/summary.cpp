@@ -49,17 +49,17 @@ constexpr std::array kRows = {
         Metric::kThroughput,
         {},
         Target::kRatioAtLeast,
-        0.6},
+        0.85},
     Row{"2 journey-detail decode vs expat",
         "detail_decode/ours",
         "detail_decode/expat",
         Metric::kThroughput,
         {},
         Target::kRatioAtLeast,
-        0.6},
-    Row{"3 journey search decode vs simdjson DOM",
+        0.85},
+    Row{"3 journey search decode vs simdjson On-Demand, every value",
         "search_decode/ours",
-        "search_decode/simdjson_dom",
+        "search_decode/simdjson_ondemand",
         Metric::kThroughput,
         {},
         Target::kRatioAtLeast,
@@ -70,9 +70,16 @@ constexpr std::array kRows = {
         Metric::kThroughput,
         {},
         Target::kRatioAtLeast,
-        0.3},
-    Row{"4b answer text, ISO-8859-1 vs copy", "answer_text_latin1/ours", "answer_text_latin1/copy",
-        Metric::kThroughput},
+        0.5},
+    Row{"4b answer text, ISO-8859-1 vs copy",
+        "answer_text_latin1/ours",
+        "answer_text_latin1/copy",
+        Metric::kThroughput,
+        {},
+        Target::kRatioAtLeast,
+        0.25},
+    Row{"4c answer text, UTF-8 body taken over (vs copy)", "answer_text_utf8/taken",
+        "answer_text_utf8/copy", Metric::kThroughput},
     Row{"5a format_trip, 100 legs, per trip (vs copy of output)", "format_trip/ours",
         "format_trip/copy", Metric::kTimePerItem},
     Row{"5b journey debug rendering, per journey (vs copy of output)", "debug_journeys/ours",
@@ -93,10 +100,15 @@ constexpr std::array kRows = {
     // Target: the main thread and the transfer engine's, however many clients.
     Row{"6e threads of the program during a command", "session/ours", "session/ours",
         Metric::kCount, kThreads, Target::kOursAtMost, 2},
-    Row{"7a start-up to first prompt (vs curl run)", "startup/ours", "startup/curl",
-        Metric::kTimePerItem},
+    Row{"7a start-up to first prompt (vs curl run)",
+        "startup/ours",
+        "startup/curl",
+        Metric::kTimePerItem,
+        {},
+        Target::kRatioAtMost,
+        1.0},
     Row{"7b peak resident memory (vs curl run)", "startup/ours", "startup/curl", Metric::kMegabytes,
-        kPeakRssKb},
+        kPeakRssKb, Target::kRatioAtMost, 1.1},
 };
 
 double counter(const Run& run, std::string_view name) {
@@ -231,10 +243,10 @@ void SummaryReporter::print_table(std::ostream& out) const {
   out << "\nMachine: " << sysconf(_SC_NPROCESSORS_ONLN) << " CPUs online (nproc), " << cpu_model()
       << "\nOurs, reference and ratio are medians of " << repetitions
       << " repetition(s), each interleaved at random with the others; figures 1-5 in CPU time "
-         "of the measuring thread, 6-7 in wall time. Ratio = ours / reference. The last "
-         "column is the ratio of the best repetitions, the least disturbed by the machine's "
-         "other work; the median decides whether a target is met.\n\n";
-  out << "| figure | ours | reference | ratio | target | met | ratio, best runs |\n"
+         "of the measuring thread, 6-7 in wall time. Ratio = ours / reference. "
+         "Beside it, the ratio of the best repetitions, the least disturbed by the machine's "
+         "other work; that ratio decides whether a target of a ratio is met.\n\n";
+  out << "| figure | ours | reference | ratio | ratio, best runs | target | met |\n"
          "|---|---|---|---|---|---|---|\n";
   const auto find = [](const std::map<std::string, Run>& runs, std::string_view name) {
     const auto it = runs.find(std::string(name));
@@ -245,23 +257,31 @@ void SummaryReporter::print_table(std::ostream& out) const {
     const Run* reference = find(medians_, row.reference);
     out << "| " << row.figure << " | ";
     if (ours == nullptr || reference == nullptr) {
-      out << "not run | not run | - | " << target_text(row) << " | - | - |\n";
+      out << "not run | not run | - | - | " << target_text(row) << " | - |\n";
       continue;
     }
     const double ours_value = value_of(row, *ours);
     const double reference_value = value_of(row, *reference, true);
     const double ratio = reference_value == 0 ? 0 : ours_value / reference_value;
-    out << shown(row, ours_value) << " | " << shown(row, reference_value) << " | "
-        << ratio_text(ratio) << " | " << target_text(row) << " | "
-        << met_text(row, ours_value, ratio) << " | ";
     const Run* best_ours = find(bests_, row.ours);
     const Run* best_reference = find(bests_, row.reference);
     const double best_reference_value =
         best_reference == nullptr ? 0 : value_of(row, *best_reference, true);
-    if (best_ours == nullptr || best_reference_value == 0) {
+    std::optional<double> best_ratio;
+    if (best_ours != nullptr && best_reference_value != 0) {
+      best_ratio = value_of(row, *best_ours) / best_reference_value;
+    }
+    out << shown(row, ours_value) << " | " << shown(row, reference_value) << " | "
+        << ratio_text(ratio) << " | " << (best_ratio ? ratio_text(*best_ratio) : "-") << " | "
+        << target_text(row) << " | ";
+    // Counts are judged as they stand; ratios on the best repetitions, which
+    // the machine's other work cannot make look better than they are.
+    const bool judged_on_ratio =
+        row.target == Target::kRatioAtLeast || row.target == Target::kRatioAtMost;
+    if (judged_on_ratio && !best_ratio) {
       out << "- |\n";
     } else {
-      out << ratio_text(value_of(row, *best_ours) / best_reference_value) << " |\n";
+      out << met_text(row, ours_value, judged_on_ratio ? *best_ratio : ratio) << " |\n";
     }
   }
 }

@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <utility>
 
 #include "base/answer_text.h"
 #include "sample_answers.h"
@@ -53,6 +54,29 @@ void answer_text_utf8_ours(benchmark::State& state) {
 
 void answer_text_utf8_copy(benchmark::State& state) { copy(state, utf8_body()); }
 
+// The body taken over, as the clients hand it on: a body of its own for each
+// run, with the room past its end the transfer leaves, made and freed with
+// the clock stopped.
+void answer_text_utf8_taken(benchmark::State& state) {
+  const std::string& source = utf8_body();
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::string body;
+    body.reserve(source.size() + base::kTextSlack);
+    body = source;
+    state.ResumeTiming();
+    std::string text = base::answer_text(std::move(body), "text/xml; charset=utf-8");
+    benchmark::DoNotOptimize(text.data());
+    benchmark::ClobberMemory();
+    state.PauseTiming();
+    if (text.size() != source.size()) state.SkipWithError("the UTF-8 body did not come back whole");
+    { auto gone = std::move(text); }
+    state.ResumeTiming();
+  }
+  state.counters[kBytes] = static_cast<double>(source.size());
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * source.size()));
+}
+
 void answer_text_latin1_ours(benchmark::State& state) {
   if (base::answer_text(latin1_body(), "text/xml; charset=ISO-8859-1") != utf8_body()) {
     state.SkipWithError("the ISO-8859-1 body did not decode to the UTF-8 text");
@@ -69,6 +93,10 @@ BENCHMARK(answer_text_utf8_ours)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(answer_text_utf8_copy)
     ->Name("answer_text_utf8/copy")
+    ->ComputeStatistics(kBest, smallest)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(answer_text_utf8_taken)
+    ->Name("answer_text_utf8/taken")
     ->ComputeStatistics(kBest, smallest)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(answer_text_latin1_ours)

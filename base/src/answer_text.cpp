@@ -1,7 +1,10 @@
 #include "base/answer_text.h"
 
+#include <cstddef>
 #include <optional>
+#include <utility>
 
+#include "base/utf8.h"
 #include "content_type_charset.h"
 #include "encoding_labels.h"
 #include "text_decoding.h"
@@ -34,12 +37,43 @@ const Encoding& declared_encoding(std::string_view content_type) {
   return utf8_encoding();
 }
 
+// The decoders that size their output leave the room already; the others
+// (malformed UTF-8, the ICU converters) are copied once more. The room is
+// zeroed, so that what a parser reads ahead there is at least defined.
+std::string with_slack(std::string text) {
+  const std::size_t size = text.size();
+  text.append(kTextSlack, '\0');
+  text.resize(size);
+  return text;
+}
+
+std::string copy_with_slack(std::string_view bytes) {
+  std::string text;
+  text.reserve(bytes.size() + kTextSlack);
+  text.assign(bytes);
+  return with_slack(std::move(text));
+}
+
 }  // namespace
 
 std::string answer_text(std::string_view body, std::string_view content_type) {
   const Encoding* encoding = sniff_byte_order_mark(body);
   if (!encoding) encoding = &declared_encoding(content_type);
-  return decode_text(*encoding, body);
+  // Valid UTF-8, the usual answer, is copied whole.
+  if (encoding->kind == DecoderKind::kUtf8 && is_valid_utf8(body)) return copy_with_slack(body);
+  return with_slack(decode_text(*encoding, body));
+}
+
+std::string answer_text(std::string&& body, std::string_view content_type) {
+  std::string_view bytes = body;
+  const Encoding* encoding = sniff_byte_order_mark(bytes);
+  if (!encoding) encoding = &declared_encoding(content_type);
+  if (encoding->kind == DecoderKind::kUtf8 && is_valid_utf8(bytes)) {
+    // Nothing to change: the body becomes the text.
+    if (bytes.size() == body.size()) return with_slack(std::move(body));
+    return copy_with_slack(bytes);
+  }
+  return with_slack(decode_text(*encoding, bytes));
 }
 
 }  // namespace base

@@ -3,24 +3,26 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <vector>
 
+#include "base/answer_text.h"
 #include "base/utf8.h"
 #include "text_decoding.h"
 
 namespace base {
 namespace {
 
-// The UTF-8 form of one byte from 0x80 up (at most three bytes), padded so
-// that it can be copied as one four-byte word.
+// The UTF-8 form of one byte (at most three bytes).
 struct Utf8Bytes {
-  std::array<char, 4> bytes{};
+  std::array<char, 3> bytes{};
   unsigned char length = 0;
 };
 
-using HighHalf = std::array<Utf8Bytes, 128>;
+// Every byte's UTF-8 form, ASCII included.
+using ByteTable = std::array<Utf8Bytes, 256>;
 
 struct ConverterCloser {
   void operator()(UConverter* converter) const { ucnv_close(converter); }
@@ -46,7 +48,7 @@ std::array<char32_t, 128> high_half_from_icu(const char* converter_name) {
   return code_points;
 }
 
-HighHalf build_high_half(const Encoding& encoding) {
+ByteTable build_byte_table(const Encoding& encoding) {
   std::array<char32_t, 128> code_points;
   if (encoding.kind == DecoderKind::kUserDefined) {
     for (std::size_t i = 0; i < code_points.size(); ++i) {
@@ -59,53 +61,82 @@ HighHalf build_high_half(const Encoding& encoding) {
     code_points[entry.byte - 0x80] = entry.code_point;
   }
 
-  HighHalf table;
-  for (std::size_t i = 0; i < table.size(); ++i) {
+  ByteTable table;
+  for (std::size_t i = 0; i < 0x80; ++i) {
+    table[i].bytes[0] = static_cast<char>(i);
+    table[i].length = 1;
+  }
+  for (std::size_t i = 0; i < code_points.size(); ++i) {
     std::string utf8;
     append_utf8(utf8, code_points[i]);
-    std::memcpy(table[i].bytes.data(), utf8.data(), utf8.size());
-    table[i].length = static_cast<unsigned char>(utf8.size());
+    std::memcpy(table[0x80 + i].bytes.data(), utf8.data(), utf8.size());
+    table[0x80 + i].length = static_cast<unsigned char>(utf8.size());
   }
   return table;
 }
 
 // Built once, for every encoding at the same time, on first use.
-const HighHalf& high_half(const Encoding& encoding) {
-  static const std::vector<HighHalf> tables = [] {
-    std::vector<HighHalf> all;
+const ByteTable& byte_table(const Encoding& encoding) {
+  static const std::vector<ByteTable> tables = [] {
+    std::vector<ByteTable> all;
     for (const Encoding& each : all_encodings()) {
       const bool table_driven =
           each.kind == DecoderKind::kSingleByte || each.kind == DecoderKind::kUserDefined;
-      all.push_back(table_driven ? build_high_half(each) : HighHalf{});
+      all.push_back(table_driven ? build_byte_table(each) : ByteTable{});
     }
     return all;
   }();
   return tables[static_cast<std::size_t>(&encoding - all_encodings().data())];
 }
 
+constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+
+std::uint64_t word_at(const char* p) {
+  std::uint64_t word = 0;
+  std::memcpy(&word, p, sizeof word);
+  return word;
+}
+
+// Where the run of ASCII bytes from `p` on ends, eight bytes at a time:
+// answers are mostly ASCII, with a letter from the upper half here and there.
+const char* ascii_run_end(const char* p, const char* end) {
+  while (end - p >= 8 && (word_at(p) & kHighBits) == 0) p += 8;
+  while (p < end && static_cast<unsigned char>(*p) < 0x80) ++p;
+  return p;
+}
+
 }  // namespace
 
 std::string decode_single_byte(const Encoding& encoding, std::string_view bytes) {
-  const HighHalf& table = high_half(encoding);
+  const ByteTable& table = byte_table(encoding);
+  const char* const begin = bytes.data();
+  const char* const end = begin + bytes.size();
+
+  // The size first, so that the text is allocated once, with the slack that
+  // answer texts keep past their end.
   std::size_t size = 0;
-  for (const char c : bytes) {
-    const auto byte = static_cast<unsigned char>(c);
-    size += byte < 0x80 ? 1 : table[byte - 0x80].length;
+  const char* p = begin;
+  for (; end - p >= 8; p += 8) {
+    if ((word_at(p) & kHighBits) == 0) {
+      size += 8;
+      continue;
+    }
+    for (int i = 0; i < 8; ++i) size += table[static_cast<unsigned char>(p[i])].length;
   }
-  // Room for the padding of the last character's word.
-  std::string out(size + 3, '\0');
-  char* next = out.data();
-  for (const char c : bytes) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x80) {
-      *next++ = c;
-    } else {
-      const Utf8Bytes& entry = table[byte - 0x80];
-      std::memcpy(next, entry.bytes.data(), entry.bytes.size());
-      next += entry.length;
+  for (; p < end; ++p) size += table[static_cast<unsigned char>(*p)].length;
+  std::string out;
+  out.reserve(size + kTextSlack);
+
+  // Runs of ASCII are copied as they stand; every other byte is looked up.
+  p = begin;
+  while (p < end) {
+    const char* run_end = ascii_run_end(p, end);
+    out.append(p, static_cast<std::size_t>(run_end - p));
+    for (p = run_end; p < end && static_cast<unsigned char>(*p) >= 0x80; ++p) {
+      const Utf8Bytes& entry = table[static_cast<unsigned char>(*p)];
+      out.append(entry.bytes.data(), entry.length);
     }
   }
-  out.resize(size);
   return out;
 }
 

@@ -11,7 +11,7 @@ namespace base {
 // No byte-order mark is looked for here. Never fails.
 std::string decode_text(const Encoding& encoding, std::string_view bytes);
 
-// A single-byte encoding (or x-user-defined) through its 128-entry table.
+// A single-byte encoding (or x-user-defined) through its table of the 256 bytes.
 std::string decode_single_byte(const Encoding& encoding, std::string_view bytes);
 
 // An encoding with an ICU converter, decoded by it.

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
+#include <utility>
 
 namespace base {
 namespace {
@@ -108,6 +110,72 @@ TEST(AnswerText, LegacyEncodingsFollowTheEncodingStandard) {
       {"ISO-8859-3 unassigned", "\xA5", "text/plain; charset=latin3", "\uFFFD"},
   };
   expect_texts(std::begin(cases), std::end(cases));
+}
+
+// The clients hand the body over. A valid UTF-8 body without a byte-order
+// mark is the text itself, not a copy; every other body is decoded as a view
+// of it would be. Every text keeps room past its end for a parser that reads
+// ahead, whether or not the body had it.
+TEST(AnswerText, TakesTheBodyOverWhenNothingHasToChange) {
+  struct Row {
+    const char* what;
+    std::string body;
+    const char* content_type;
+    std::string text;
+    bool taken_over;
+  };
+  const Row rows[] = {
+      {"valid UTF-8", "Bjørvika", "text/xml; charset=utf-8", "Bjørvika", true},
+      {"no header", "Bjørvika", "", "Bjørvika", true},
+      {"unknown label", "Bjørvika", "text/xml; charset=x-klingon", "Bjørvika", true},
+      {"UTF-8 byte-order mark",
+       "\xEF\xBB\xBF"
+       "Bjørvika",
+       "", "Bjørvika", false},
+      {"malformed UTF-8", "Bj\xF8rvika", "text/xml", "Bj\uFFFDrvika", false},
+      {"windows-1252", "Bj\xF8rvika", "text/xml; charset=latin1", "Bjørvika", false},
+      {"UTF-16LE byte-order mark", std::string("\xFF\xFE\xF8\0", 4), "text/xml", "ø", false},
+      {"UTF-8 byte-order mark over the header", "\xEF\xBB\xBF\xC3\xB8", "text/xml; charset=latin1",
+       "ø", false},
+  };
+  for (const Row& row : rows) {
+    for (const bool with_room : {true, false}) {
+      std::string body = row.body;
+      body.shrink_to_fit();
+      if (with_room) body.reserve(body.size() + kTextSlack);
+      const char* bytes = body.data();
+      const std::string text = answer_text(std::move(body), row.content_type);
+      EXPECT_EQ(text, row.text) << row.what;
+      if (with_room) {
+        EXPECT_EQ(text.data() == bytes, row.taken_over) << row.what;
+      }
+      EXPECT_GE(text.capacity() - text.size(), kTextSlack) << row.what;
+    }
+    const std::string viewed = answer_text(std::string_view(row.body), row.content_type);
+    EXPECT_EQ(viewed, row.text) << row.what;
+    EXPECT_GE(viewed.capacity() - viewed.size(), kTextSlack) << row.what;
+  }
+}
+
+// Runs of ASCII are copied in words of eight bytes: a letter from the upper
+// half at any place of a text of any length, alone or next to another one,
+// lands where it stood.
+TEST(AnswerText, SingleByteLettersLandWhereTheyStood) {
+  for (std::size_t length = 1; length <= 24; ++length) {
+    for (std::size_t at = 0; at < length; ++at) {
+      std::string body(length, 'a');
+      body[at] = '\xE9';
+      const std::string text = std::string(at, 'a') + "é" + std::string(length - at - 1, 'a');
+      EXPECT_EQ(answer_text(body, "text/plain; charset=latin1"), text)
+          << "length " << length << ", at " << at;
+      if (at + 1 < length) {
+        body[at + 1] = '\x80';
+        EXPECT_EQ(answer_text(body, "text/plain; charset=latin1"),
+                  std::string(at, 'a') + "é€" + std::string(length - at - 2, 'a'))
+            << "length " << length << ", at " << at << " and after";
+      }
+    }
+  }
 }
 
 // One label of each encoding with a character of its own: a converter that

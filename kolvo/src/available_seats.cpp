@@ -13,7 +13,9 @@ namespace {
 using SeatsResult = base::Result<std::vector<AvailableSeats>, SeatError>;
 
 SeatsResult seats_result(base::HttpResult response) {
-  auto result = base::decode_answer<SeatError>(std::move(response), &decode_available_seat_result);
+  auto result = base::decode_answer<SeatError>(std::move(response), [](const std::string& text) {
+    return decode_available_seat_result(text, text.capacity());
+  });
   if (!result) return base::fail(std::move(result).error());
   return std::move(result->additional_seats);
 }

@@ -40,7 +40,9 @@ std::vector<base::FormPart> search_form(const JourneyCriteria& criteria) {
 using SearchResult = base::Result<std::optional<JourneySearchResult>, SeatError>;
 
 SearchResult search_result(base::HttpResult response) {
-  auto blocks = base::decode_answer<SeatError>(std::move(response), &decode_journey_search);
+  auto blocks = base::decode_answer<SeatError>(std::move(response), [](const std::string& text) {
+    return decode_journey_search(text, text.capacity());
+  });
   if (!blocks) return base::fail(std::move(blocks).error());
   if (blocks->empty()) return std::optional<JourneySearchResult>{};
   return std::optional<JourneySearchResult>{std::move(blocks->front())};

@@ -107,7 +107,7 @@ const char* find_quote_or_backslash(const char* p) {
 // unchecked: a read one by its getter, a skipped one only for being JSON.
 class Decoder {
  public:
-  Decoder(const simdjson::padded_string& json, od::document& doc) : json_(json), doc_(doc) {}
+  Decoder(std::string_view json, od::document& doc) : json_(json), doc_(doc) {}
 
   template <class T>
   bool decode_root(T& out) {
@@ -638,7 +638,7 @@ class Decoder {
     return fail(at, "expected a value");
   }
 
-  const simdjson::padded_string& json_;
+  std::string_view json_;  // padded past its end
   od::document& doc_;
   std::size_t fault_offset_ = 0;
   std::string fault_message_;
@@ -677,10 +677,20 @@ JsonError indexing_error(std::string_view text, simdjson::error_code code) {
 }  // namespace
 
 template <class T>
-base::Result<T, JsonError> decode_json(std::string_view text) {
-  // The indexer reads past the end of the text: it needs its padding.
-  const simdjson::padded_string json(text);
-  od::parser parser;
+base::Result<T, JsonError> decode_json(std::string_view text, std::size_t capacity) {
+  static_assert(base::kTextSlack >= simdjson::SIMDJSON_PADDING,
+                "answer texts leave the indexer room to read past their end");
+  // The indexer reads past the end of the text: it needs its padding, which
+  // answer texts have and any other text gets in a copy.
+  std::optional<simdjson::padded_string> copy;
+  simdjson::padded_string_view json(text.data(), text.size(), capacity);
+  if (capacity < text.size() + simdjson::SIMDJSON_PADDING) {
+    copy.emplace(text);
+    json = *copy;
+  }
+  // Kept between answers, so that its buffers are allocated once per thread
+  // and grow only for a larger answer than any before.
+  thread_local od::parser parser;
   od::document doc;
   if (const auto code = parser.iterate(json).get(doc); code != simdjson::SUCCESS) {
     return base::fail(indexing_error(text, code));
@@ -691,25 +701,28 @@ base::Result<T, JsonError> decode_json(std::string_view text) {
   return value;
 }
 
-template base::Result<JourneySearchResult, JsonError> decode_json(std::string_view);
-template base::Result<Journey, JsonError> decode_json(std::string_view);
-template base::Result<JourneyStretch, JsonError> decode_json(std::string_view);
-template base::Result<TransportType, JsonError> decode_json(std::string_view);
-template base::Result<TicketInstance, JsonError> decode_json(std::string_view);
-template base::Result<HimMessage, JsonError> decode_json(std::string_view);
-template base::Result<ProductNotification, JsonError> decode_json(std::string_view);
-template base::Result<AvailableSeatResult, JsonError> decode_json(std::string_view);
-template base::Result<AvailableSeats, JsonError> decode_json(std::string_view);
-template base::Result<std::vector<JourneySearchResult>, JsonError> decode_json(std::string_view);
-template base::Result<std::vector<AvailableSeats>, JsonError> decode_json(std::string_view);
+template base::Result<JourneySearchResult, JsonError> decode_json(std::string_view, std::size_t);
+template base::Result<Journey, JsonError> decode_json(std::string_view, std::size_t);
+template base::Result<JourneyStretch, JsonError> decode_json(std::string_view, std::size_t);
+template base::Result<TransportType, JsonError> decode_json(std::string_view, std::size_t);
+template base::Result<TicketInstance, JsonError> decode_json(std::string_view, std::size_t);
+template base::Result<HimMessage, JsonError> decode_json(std::string_view, std::size_t);
+template base::Result<ProductNotification, JsonError> decode_json(std::string_view, std::size_t);
+template base::Result<AvailableSeatResult, JsonError> decode_json(std::string_view, std::size_t);
+template base::Result<AvailableSeats, JsonError> decode_json(std::string_view, std::size_t);
+template base::Result<std::vector<JourneySearchResult>, JsonError> decode_json(std::string_view,
+                                                                               std::size_t);
+template base::Result<std::vector<AvailableSeats>, JsonError> decode_json(std::string_view,
+                                                                          std::size_t);
 
 base::Result<std::vector<JourneySearchResult>, JsonError> decode_journey_search(
-    std::string_view text) {
-  return decode_json<std::vector<JourneySearchResult>>(text);
+    std::string_view text, std::size_t capacity) {
+  return decode_json<std::vector<JourneySearchResult>>(text, capacity);
 }
 
-base::Result<AvailableSeatResult, JsonError> decode_available_seat_result(std::string_view text) {
-  return decode_json<AvailableSeatResult>(text);
+base::Result<AvailableSeatResult, JsonError> decode_available_seat_result(std::string_view text,
+                                                                          std::size_t capacity) {
+  return decode_json<AvailableSeatResult>(text, capacity);
 }
 
 }  // namespace kolvo

@@ -8,6 +8,7 @@
 #include <string>
 #include <variant>
 
+#include "base/answer_text.h"
 #include "kolvo/records.h"
 #include "kolvo/values.h"
 #include "printers.h"
@@ -438,6 +439,43 @@ TEST(JsonDecodeTest, DecodesSearchAnswers) {
   EXPECT_EQ(seats->additional_seats[0],
             (AvailableSeats{4711, 17, 2, 12, Number{std::uint64_t{49}}, {1}}));
   EXPECT_EQ(seats->additional_seats[1].available_seats, 3u);
+}
+
+// Answer texts come with room past their end and are read where they stand;
+// the parser reads ahead into that room, so whatever it holds must change
+// nothing: value, fault, line and column all as from a copy of the text.
+TEST(JsonDecodeTest, TextReadWhereItStandsDecodesAsACopyOfIt) {
+  const std::string answer = test_support::search_answer_json(
+      {test_support::journey_json(1, 10), test_support::journey_json(2, 20)});
+  const std::string texts[] = {
+      answer,
+      answer.substr(0, answer.size() - 1),
+      answer.substr(0, answer.find("T13:00")),
+      "[]",
+      "[] 1",
+      "[1",
+      "[tru",
+      "[\"x\"",
+      "12",
+      "",
+  };
+  for (const std::string& text : texts) {
+    const auto copied = decode_journey_search(text);
+    for (const char past_end : {'"', '\\', '1', ']', ' ', 'e', '\0'}) {
+      std::string padded(text.size() + base::kTextSlack, past_end);
+      padded.replace(0, text.size(), text);
+      padded.resize(text.size());
+      const auto in_place = decode_journey_search(padded, padded.capacity());
+      ASSERT_EQ(in_place.has_value(), copied.has_value())
+          << "text " << text.substr(0, 40) << ", past its end '" << past_end << "'";
+      if (copied.has_value()) {
+        EXPECT_EQ(*in_place, *copied);
+      } else {
+        EXPECT_EQ(in_place.error(), copied.error())
+            << "text " << text.substr(0, 40) << ", past its end '" << past_end << "'";
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -55,10 +55,13 @@ Step RecordReader::attribute_with_undefined_entity(std::string_view name, std::s
 }
 
 ElementReader::Child RecordReader::child(std::string_view local_name) {
-  const bool continues_run = previous_child_ == local_name;
-  previous_child_.assign(local_name);
   const std::size_t index = find(local_name);
-  if (index == rules_.size()) return std::unique_ptr<ElementReader>();
+  const bool continues_run = index == previous_child_;
+  if (index == rules_.size()) {
+    previous_child_ = kNoRule;
+    return std::unique_ptr<ElementReader>();
+  }
+  previous_child_ = index;
   const FieldRule& rule = rules_[index];
   if (rule.kind == FieldKind::kRun && continues_run) return rule.open(record_);
   if (given(index)) {

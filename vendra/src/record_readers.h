@@ -123,7 +123,10 @@ class RecordReader final : public ElementReader {
   std::span<const FieldRule> rules_;
   void* record_;
   std::uint32_t given_ = 0;
-  std::string previous_child_;  // local name of the last child element, for runs
+  // The rule of the last child element, for runs; kNoRule before the first
+  // child and after one that no rule reads (a run only matters for a rule).
+  std::size_t previous_child_ = kNoRule;
+  static constexpr std::size_t kNoRule = 32;
 };
 
 // Reads every child element as one entry of a list and ignores attributes.

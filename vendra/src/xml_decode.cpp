@@ -1,8 +1,10 @@
 #include "vendra/xml_decode.h"
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 #include "element_reader.h"
@@ -59,10 +61,18 @@ constexpr FieldRule entries(std::string_view name) {
   return run<&open_entry<M>>(name);
 }
 
+constexpr std::size_t kLegsAtOnce = 4;
+
 // Every child element of a list's element is one entry, whatever its name.
 template <class List>
 ElementReader::Child add_entry(void* list, std::string_view /*local_name*/) {
-  return read(static_cast<List*>(list)->emplace_back());
+  auto& entries = *static_cast<List*>(list);
+  // A trip has a few legs: room for them at once spares moving the first
+  // ones twice as the list grows.
+  if constexpr (std::is_same_v<List, Trip>) {
+    if (entries.empty()) entries.reserve(kLegsAtOnce);
+  }
+  return read(entries.emplace_back());
 }
 
 ElementReader::Child add_location(void* list, std::string_view name) {

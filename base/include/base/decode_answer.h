@@ -1,6 +1,6 @@
 #pragma once
 
-#include <string_view>
+#include <string>
 #include <type_traits>
 #include <utility>
 
@@ -12,17 +12,20 @@ namespace base {
 
 // What every client does with an answer: a failed request is the error's
 // Http variant; otherwise the body, whatever the status, is turned into text
-// (answer_text) and decoded, and a decoding failure is the error's Decode
-// variant. `Error` is a ClientError.
+// (answer_text, which takes the body over) and decoded, and a decoding
+// failure is the error's Decode variant. `Error` is a ClientError. The
+// decoder is given the text's string, whose spare capacity past its end
+// (kTextSlack) a parser may read ahead into.
 template <class Error, class Decoder>
 [[nodiscard]] auto decode_answer(HttpResult answer, Decoder&& decode)
-    -> Result<typename std::invoke_result_t<Decoder, std::string_view>::value_type, Error> {
+    -> Result<typename std::invoke_result_t<Decoder, const std::string&>::value_type, Error> {
   Error error;
   if (!answer) {
     error.variant = typename Error::Http{std::move(answer).error()};
     return fail(std::move(error));
   }
-  auto decoded = decode(answer_text(answer->body, answer->content_type));
+  const std::string text = answer_text(std::move(answer->body), answer->content_type);
+  auto decoded = decode(text);
   if (!decoded) {
     error.variant = typename Error::Decode{std::move(decoded).error()};
     return fail(std::move(error));

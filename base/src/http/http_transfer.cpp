@@ -1,6 +1,10 @@
 #include "http_transfer.h"
 
+#include "base/answer_text.h"
+
+#include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <new>
 #include <string_view>
 #include <utility>
@@ -12,6 +16,9 @@ namespace base {
 namespace {
 
 constexpr long kMaxRedirects = 10;
+// The largest announced body length reserved before its bytes arrive.
+constexpr std::uint64_t kLargestReservedBody = 64u << 20;
+
 // What a headers-only request still reads of a body so that its connection
 // can serve the next request; a longer body ends the transfer instead.
 constexpr std::size_t kDrainLimit = std::size_t{64} * 1024;
@@ -180,11 +187,30 @@ size_t Transfer::on_body(char* data, size_t size, size_t count, void* user) {
     return transfer->drained_ > kDrainLimit ? 0 : size * count;
   }
   try {
-    transfer->body_.append(data, size * count);
+    transfer->append_body(std::string_view(data, size * count));
   } catch (const std::bad_alloc&) {
     return 0;  // libcurl ends the transfer with a write error
   }
   return size * count;
+}
+
+void Transfer::append_body(std::string_view bytes) {
+  // The body keeps the spare room past its end that answer texts need, so
+  // that the text can take it over as it is. The announced length, when
+  // there is one, sizes it at once; a length beyond all reason is left to
+  // grow as the bytes come.
+  const std::size_t needed = body_.size() + bytes.size() + kTextSlack;
+  if (needed > body_.capacity()) {
+    std::size_t room = std::max(needed, 2 * body_.capacity());
+    curl_off_t announced = -1;
+    if (body_.empty() &&
+        curl_easy_getinfo(easy_, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) == CURLE_OK &&
+        announced > 0 && static_cast<std::uint64_t>(announced) <= kLargestReservedBody) {
+      room = std::max(room, static_cast<std::size_t>(announced) + kTextSlack);
+    }
+    body_.reserve(room);
+  }
+  body_.append(bytes);
 }
 
 HttpError Transfer::error_for(CURLcode code) const {

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <curl/curl.h>
@@ -52,6 +53,7 @@ class Transfer {
   static size_t on_header(char* data, size_t size, size_t count, void* user);
   static size_t on_body(char* data, size_t size, size_t count, void* user);
   void on_header_line(std::string_view line);
+  void append_body(std::string_view bytes);
   HttpError error_for(CURLcode code) const;
 
   CURL* easy_ = nullptr;

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/answer_text.h"
 #include "base/result.h"
 #include "kolvo/records.h"
 
@@ -23,13 +24,19 @@ struct JsonError {
 // an array of its values in field order) or a list of records; only white
 // space may follow the value; all or nothing. Provided for every record of
 // records.h and for lists of JourneySearchResult and of AvailableSeats.
+//
+// `capacity` is how many bytes from text.data() on may be read, a string's
+// capacity(): with base::kTextSlack of them past the text's end, as every
+// text of base::answer_text has, the text is read where it stands; with
+// less (or 0) it is copied first.
 template <class T>
-base::Result<T, JsonError> decode_json(std::string_view text);
+base::Result<T, JsonError> decode_json(std::string_view text, std::size_t capacity = 0);
 
 // The search answer: an array of result blocks.
 base::Result<std::vector<JourneySearchResult>, JsonError> decode_journey_search(
-    std::string_view text);
+    std::string_view text, std::size_t capacity = 0);
 // The available-seats answer: one object.
-base::Result<AvailableSeatResult, JsonError> decode_available_seat_result(std::string_view text);
+base::Result<AvailableSeatResult, JsonError> decode_available_seat_result(std::string_view text,
+                                                                          std::size_t capacity = 0);
 
 }  // namespace kolvo
