@@ -57,8 +57,6 @@ class Services {
  public:
   Services() {
     if (!planner_.start_error().empty() || !details_.start_error().empty()) return;
-    // The stand-ins' own threads, started with them; not the program's.
-    standin_threads_ = threads_now() - threads_before_;
     const std::string base = std::string(kPlannerPath);
     const std::pair<std::string, std::string> xml = {"Content-Type", "text/xml; charset=utf-8"};
     planner_.add_route({.path = base});
@@ -83,7 +81,9 @@ class Services {
     details_.add_route({.path = std::string(kDetailPath),
                         .respond = [this, xml, body = journey_detail_answer(20, 2)](
                                        const standin::RecordedRequest&) {
-                          const std::size_t ours = threads_now() - standin_threads_;
+                          // The stand-ins' threads are not the program's.
+                          const std::size_t ours =
+                              threads_now() - standin::Server::running_threads();
                           std::size_t seen = most_threads_.load();
                           while (ours > seen && !most_threads_.compare_exchange_weak(seen, ours)) {
                           }
@@ -132,10 +132,8 @@ class Services {
     urls_.push_back(std::move(url));
   }
 
-  std::size_t threads_before_ = threads_now();
   standin::Server planner_;
   standin::Server details_;
-  std::size_t standin_threads_ = 0;
   std::atomic<std::size_t> most_threads_{0};
   std::vector<std::string> commands_;
   std::vector<std::string> urls_;

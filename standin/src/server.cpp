@@ -28,6 +28,10 @@ constexpr char kAnyPath[] = R"([\s\S]*)";
 // The library's default of 5 would make every sixth request of a client open
 // a new connection.
 constexpr std::size_t kKeepAliveRequests = 1000;
+std::atomic<std::size_t> g_running_threads{0};
+
+// Each running server's listening thread and its pool of workers.
+std::size_t threads_per_server() { return 1 + CPPHTTPLIB_THREAD_POOL_COUNT; }
 
 }  // namespace
 
@@ -68,7 +72,11 @@ class Server::Impl {
     while (!server_->is_running() && !listen_ended_) {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    if (!server_->is_running()) start_error_ = "listening on 127.0.0.1 failed";
+    if (!server_->is_running()) {
+      start_error_ = "listening on 127.0.0.1 failed";
+    } else {
+      g_running_threads += threads_per_server();
+    }
   }
 
   ~Impl() {
@@ -81,6 +89,7 @@ class Server::Impl {
       server_->stop();
       connections_.end_all();
       thread_.join();
+      if (start_error_.empty()) g_running_threads -= threads_per_server();
     }
   }
 
@@ -235,5 +244,6 @@ bool Server::wait_for_held_bodies(std::size_t count, std::chrono::milliseconds l
   return impl_->wait_for_held_bodies(count, limit);
 }
 std::size_t Server::accepted_connections() const { return impl_->accepted_connections(); }
+std::size_t Server::running_threads() { return g_running_threads.load(); }
 
 }  // namespace standin

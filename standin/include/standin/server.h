@@ -119,6 +119,9 @@ class Server {
   bool wait_for_held_bodies(std::size_t count, std::chrono::milliseconds limit) const;
   // TCP connections accepted since start.
   std::size_t accepted_connections() const;
+  // Threads that the stand-in servers of this process run now, so that a
+  // measurement can tell them from the program's own.
+  static std::size_t running_threads();
 
   class Impl;
 
