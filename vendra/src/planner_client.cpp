@@ -13,13 +13,6 @@ namespace {
 template <class T>
 using Outcome = base::Result<T, PlannerError>;
 
-std::optional<StopLocation> first_stop(const LocationList& locations) {
-  for (const auto& location : locations) {
-    if (const auto* stop = std::get_if<StopLocation>(&location)) return *stop;
-  }
-  return std::nullopt;
-}
-
 std::vector<StopLocation> all_stops(LocationList& locations) {
   std::vector<StopLocation> stops;
   for (auto& location : locations) {
@@ -53,14 +46,14 @@ std::future<std::optional<std::string>> PlannerClient::check_connection() const 
 
 std::future<base::Result<std::optional<StopLocation>, PlannerError>> PlannerClient::search_location(
     std::string place) const {
-  auto answer = http_.get(config_.base_url + "location", {{"input", std::move(place)}});
-  return std::async(std::launch::deferred,
-                    [answer = std::move(answer)]() mutable -> Outcome<std::optional<StopLocation>> {
-                      auto locations = base::decode_answer<PlannerError>(
-                          answer.get(), &decode_locations_allowing_none);
-                      if (!locations) return base::fail(std::move(locations.error()));
-                      return first_stop(*locations);
-                    });
+  return std::async(
+      std::launch::deferred,
+      [stops = search_stops(std::move(place))]() mutable -> Outcome<std::optional<StopLocation>> {
+        auto found = stops.get();
+        if (!found) return base::fail(std::move(found).error());
+        if (found->empty()) return std::optional<StopLocation>();
+        return std::optional<StopLocation>(std::move(found->front()));
+      });
 }
 
 std::future<base::Result<std::vector<StopLocation>, PlannerError>> PlannerClient::search_stops(
