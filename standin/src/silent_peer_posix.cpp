@@ -1,24 +1,16 @@
-#include "standin/silent_peer.h"
-
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "silent_peer_sockets.h"
+
 namespace standin {
-namespace {
 
-bool wait_readable(int fd, std::chrono::milliseconds limit) {
-  pollfd watched{fd, POLLIN, 0};
-  return poll(&watched, 1, static_cast<int>(limit.count())) == 1 && (watched.revents & POLLIN);
-}
-
-}  // namespace
-
-SilentPeer::SilentPeer(Mode mode) : mode_(mode) {
+int listen_on_loopback(int& port) {
   const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return;
+  if (fd < 0) return -1;
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -26,30 +18,19 @@ SilentPeer::SilentPeer(Mode mode) : mode_(mode) {
   if (bind(fd, reinterpret_cast<sockaddr*>(&address), size) != 0 || listen(fd, 8) != 0 ||
       getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
     close(fd);
-    return;
+    return -1;
   }
-  listener_ = fd;
-  port_ = ntohs(address.sin_port);
+  port = ntohs(address.sin_port);
+  return fd;
 }
 
-SilentPeer::~SilentPeer() {
-  for (const int fd : held_) close(fd);
-  if (listener_ >= 0) close(listener_);
+bool readable_within(int socket, std::chrono::milliseconds limit) {
+  pollfd watched{socket, POLLIN, 0};
+  return poll(&watched, 1, static_cast<int>(limit.count())) == 1 && (watched.revents & POLLIN);
 }
 
-std::string SilentPeer::origin() const {
-  return listener_ < 0 ? std::string() : "https://127.0.0.1:" + std::to_string(port_);
-}
+int accept_connection(int listener) { return accept4(listener, nullptr, nullptr, SOCK_CLOEXEC); }
 
-bool SilentPeer::wait_for_client(std::chrono::milliseconds limit) {
-  if (listener_ < 0) return false;
-  // A queued connection makes the listener readable without being accepted.
-  if (!wait_readable(listener_, limit)) return false;
-  if (mode_ == Mode::kNeverAccept) return true;
-  const int fd = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-  if (fd < 0) return false;
-  held_.push_back(fd);
-  return wait_readable(fd, limit);
-}
+void close_socket(int socket) { close(socket); }
 
 }  // namespace standin

@@ -1,7 +1,7 @@
 #include <winsock2.h>
 #include <ws2tcpip.h>
 
-#include "standin/silent_peer.h"
+#include "silent_peer_sockets.h"
 
 namespace standin {
 namespace {
@@ -9,20 +9,14 @@ namespace {
 // Socket handles fit in 32 bits, which is how the peer keeps them.
 SOCKET as_socket(int socket) { return static_cast<SOCKET>(static_cast<unsigned int>(socket)); }
 
-bool wait_readable(int fd, std::chrono::milliseconds limit) {
-  WSAPOLLFD watched{as_socket(fd), POLLRDNORM, 0};
-  return WSAPoll(&watched, 1, static_cast<INT>(limit.count())) == 1 &&
-         (watched.revents & POLLRDNORM);
-}
-
 }  // namespace
 
-SilentPeer::SilentPeer(Mode mode) : mode_(mode) {
+int listen_on_loopback(int& port) {
   // Counted by Winsock: harmless when the server library started it already.
   WSADATA data;
-  if (WSAStartup(MAKEWORD(2, 2), &data) != 0) return;
+  if (WSAStartup(MAKEWORD(2, 2), &data) != 0) return -1;
   const SOCKET fd = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-  if (fd == INVALID_SOCKET) return;
+  if (fd == INVALID_SOCKET) return -1;
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -30,31 +24,23 @@ SilentPeer::SilentPeer(Mode mode) : mode_(mode) {
   if (bind(fd, reinterpret_cast<sockaddr*>(&address), size) != 0 || listen(fd, 8) != 0 ||
       getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
     closesocket(fd);
-    return;
+    return -1;
   }
-  listener_ = static_cast<int>(fd);
-  port_ = ntohs(address.sin_port);
+  port = ntohs(address.sin_port);
+  return static_cast<int>(fd);
 }
 
-SilentPeer::~SilentPeer() {
-  for (const int fd : held_) closesocket(as_socket(fd));
-  if (listener_ >= 0) closesocket(as_socket(listener_));
-  WSACleanup();
+bool readable_within(int socket, std::chrono::milliseconds limit) {
+  WSAPOLLFD watched{as_socket(socket), POLLRDNORM, 0};
+  return WSAPoll(&watched, 1, static_cast<INT>(limit.count())) == 1 &&
+         (watched.revents & POLLRDNORM);
 }
 
-std::string SilentPeer::origin() const {
-  return listener_ < 0 ? std::string() : "https://127.0.0.1:" + std::to_string(port_);
+int accept_connection(int listener) {
+  const SOCKET socket = accept(as_socket(listener), nullptr, nullptr);
+  return socket == INVALID_SOCKET ? -1 : static_cast<int>(socket);
 }
 
-bool SilentPeer::wait_for_client(std::chrono::milliseconds limit) {
-  if (listener_ < 0) return false;
-  // A queued connection makes the listener readable without being accepted.
-  if (!wait_readable(listener_, limit)) return false;
-  if (mode_ == Mode::kNeverAccept) return true;
-  const SOCKET fd = accept(as_socket(listener_), nullptr, nullptr);
-  if (fd == INVALID_SOCKET) return false;
-  held_.push_back(static_cast<int>(fd));
-  return wait_readable(static_cast<int>(fd), limit);
-}
+void close_socket(int socket) { closesocket(as_socket(socket)); }
 
 }  // namespace standin

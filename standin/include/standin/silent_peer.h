@@ -27,8 +27,8 @@ class SilentPeer {
 
  private:
   Mode mode_;
-  int listener_ = -1;
   int port_ = 0;
+  int listener_ = -1;
   std::vector<int> held_;
 };
 
