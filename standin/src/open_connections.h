@@ -6,8 +6,12 @@
 
 namespace standin {
 
-// Ends both directions of a connection; the peer sees it close.
+// The platform's socket calls the class needs. Ends both directions of a
+// connection; the peer sees it close.
 void shut_down_socket(int socket);
+// A socket of our own for the same connection, -1 when none could be made.
+int duplicate_socket(int socket);
+void close_duplicate(int socket);
 
 // The connections that have sent a request. A worker holds a connection open
 // between requests until the keep-alive time runs out; ending them all at
