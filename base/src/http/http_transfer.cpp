@@ -79,15 +79,7 @@ Result<std::unique_ptr<Transfer>, HttpError> Transfer::make(const RequestPlan& p
   set(CURLOPT_MAXREDIRS, kMaxRedirects);
   set(CURLOPT_SSL_VERIFYPEER, 1L);
   set(CURLOPT_SSL_VERIFYHOST, 2L);
-  set(CURLOPT_SSL_OPTIONS, platform_roots_ssl_options());
-  // libcurl keeps the parsed platform roots in the engine's multi handle for
-  // every later connection, but only when they come from the CA bundle alone.
-  // The bundle and the certificate directory are made from the same roots,
-  // so the directory is left out when there is a bundle.
-  if (const char* bundle = nullptr;
-      curl_easy_getinfo(easy, CURLINFO_CAINFO, &bundle) == CURLE_OK && bundle != nullptr) {
-    set(CURLOPT_CAPATH, static_cast<const char*>(nullptr));
-  }
+  if (code == CURLE_OK) code = trust_roots(easy, context.extra_ca);
   // Signals cannot reach a worker thread's name lookups safely.
   set(CURLOPT_NOSIGNAL, 1L);
   // A cancelled request must not wait for its name lookup to finish.
@@ -110,7 +102,6 @@ Result<std::unique_ptr<Transfer>, HttpError> Transfer::make(const RequestPlan& p
   if (code != CURLE_OK) {
     return fail(HttpError{std::string("cannot set up the request: ") + curl_easy_strerror(code)});
   }
-  if (context.extra_ca != nullptr) context.extra_ca->install(easy);
 
   if (plan.post) {
     transfer->mime_ = curl_mime_init(easy);
