@@ -23,6 +23,9 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 
 set(CPACK_DEBIAN_PROGRAM_PACKAGE_NAME vendra-shell)
 set(CPACK_DEBIAN_PROGRAM_PACKAGE_SECTION utils)
+# Opened on first use rather than linked, so the library scan cannot see them.
+string(REGEX MATCH "^[0-9]+" icu_major "${ICU_VERSION}")
+set(CPACK_DEBIAN_PROGRAM_PACKAGE_DEPENDS "libicu${icu_major}, libedit2")
 # Each description is its package's summary line, then the long text (CPack
 # indents it as the control file wants).
 set(CPACK_COMPONENT_PROGRAM_DESCRIPTION

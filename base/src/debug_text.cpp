@@ -1,8 +1,7 @@
 #include "base/debug_text.h"
 
-#include <unicode/uchar.h>
-
 #include "base/utf8.h"
+#include "icu_library.h"
 
 namespace base {
 namespace {
@@ -12,7 +11,10 @@ namespace {
 // quote or the character before them.
 bool needs_code_point_escape(char32_t code_point) {
   const auto c = static_cast<UChar32>(code_point);
-  switch (u_charType(c)) {
+  // Without ICU nothing outside ASCII can be told safe to show as it is.
+  const IcuLibrary* icu = icu_library();
+  if (icu == nullptr) return true;
+  switch (icu->u_charType(c)) {
     case U_CONTROL_CHAR:
     case U_FORMAT_CHAR:
     case U_SURROGATE:
@@ -24,7 +26,7 @@ bool needs_code_point_escape(char32_t code_point) {
     case U_SPACE_SEPARATOR:
       return code_point != U' ';
     default:
-      return u_hasBinaryProperty(c, UCHAR_GRAPHEME_EXTEND) != 0;
+      return icu->u_hasBinaryProperty(c, UCHAR_GRAPHEME_EXTEND) != 0;
   }
 }
 

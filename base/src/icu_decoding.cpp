@@ -1,18 +1,17 @@
-#include <unicode/ucnv.h>
-#include <unicode/ucnv_cb.h>
 #include <unicode/utf16.h>
 
 #include <array>
 #include <memory>
 
 #include "base/utf8.h"
+#include "icu_library.h"
 #include "text_decoding.h"
 
 namespace base {
 namespace {
 
 struct ConverterCloser {
-  void operator()(UConverter* converter) const { ucnv_close(converter); }
+  void operator()(UConverter* converter) const { icu_library()->ucnv_close(converter); }
 };
 
 using Converter = std::unique_ptr<UConverter, ConverterCloser>;
@@ -34,19 +33,21 @@ void replace_malformed(const void* context, UConverterToUnicodeArgs* args, const
   std::array<UChar, U16_MAX_LENGTH> units;
   int32_t count = 0;
   U16_APPEND_UNSAFE(units.data(), count, replacement);
-  ucnv_cbToUWriteUChars(args, units.data(), count, 0, status);
+  icu_library()->ucnv_cbToUWriteUChars(args, units.data(), count, 0, status);
 }
 
 }  // namespace
 
 std::string decode_with_icu(const Encoding& encoding, std::string_view bytes) {
+  // Only without ICU or with a broken ICU data set; the text stays readable
+  // as far as it is ASCII.
+  const IcuLibrary* icu = icu_library();
+  if (icu == nullptr) return decode_utf8(bytes);
   UErrorCode status = U_ZERO_ERROR;
-  Converter source(ucnv_open(encoding.icu_converter, &status));
-  Converter target(ucnv_open("UTF-8", &status));
-  // Only reachable with a broken ICU data set; the text stays readable as
-  // far as it is ASCII.
+  Converter source(icu->ucnv_open(encoding.icu_converter, &status));
+  Converter target(icu->ucnv_open("UTF-8", &status));
   if (U_FAILURE(status)) return decode_utf8(bytes);
-  ucnv_setToUCallBack(source.get(), replace_malformed, &encoding, nullptr, nullptr, &status);
+  icu->ucnv_setToUCallBack(source.get(), replace_malformed, &encoding, nullptr, nullptr, &status);
 
   std::string out(bytes.size() + bytes.size() / 2 + 16, '\0');
   std::size_t written = 0;
@@ -59,9 +60,9 @@ std::string decode_with_icu(const Encoding& encoding, std::string_view bytes) {
   while (true) {
     char* next_target = out.data() + written;
     status = U_ZERO_ERROR;
-    ucnv_convertEx(target.get(), source.get(), &next_target, out.data() + out.size(), &next_source,
-                   source_end, pivot.data(), &pivot_source, &pivot_target,
-                   pivot.data() + pivot.size(), reset, true, &status);
+    icu->ucnv_convertEx(target.get(), source.get(), &next_target, out.data() + out.size(),
+                        &next_source, source_end, pivot.data(), &pivot_source, &pivot_target,
+                        pivot.data() + pivot.size(), reset, true, &status);
     written = static_cast<std::size_t>(next_target - out.data());
     reset = false;
     if (status != U_BUFFER_OVERFLOW_ERROR) break;

@@ -1,6 +1,3 @@
-#include <unicode/ucnv.h>
-#include <unicode/ucnv_err.h>
-
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -10,6 +7,7 @@
 
 #include "base/answer_text.h"
 #include "base/utf8.h"
+#include "icu_library.h"
 #include "text_decoding.h"
 
 namespace base {
@@ -25,7 +23,7 @@ struct Utf8Bytes {
 using ByteTable = std::array<Utf8Bytes, 256>;
 
 struct ConverterCloser {
-  void operator()(UConverter* converter) const { ucnv_close(converter); }
+  void operator()(UConverter* converter) const { icu_library()->ucnv_close(converter); }
 };
 
 // What the ICU converter makes of each single byte, U+FFFD where it has no
@@ -33,16 +31,19 @@ struct ConverterCloser {
 std::array<char32_t, 128> high_half_from_icu(const char* converter_name) {
   std::array<char32_t, 128> code_points;
   code_points.fill(kReplacementCharacter);
+  const IcuLibrary* icu = icu_library();
+  if (icu == nullptr) return code_points;
   UErrorCode status = U_ZERO_ERROR;
-  std::unique_ptr<UConverter, ConverterCloser> converter(ucnv_open(converter_name, &status));
+  std::unique_ptr<UConverter, ConverterCloser> converter(icu->ucnv_open(converter_name, &status));
   if (U_FAILURE(status)) return code_points;
-  ucnv_setToUCallBack(converter.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+  icu->ucnv_setToUCallBack(converter.get(), icu->UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr,
+                           &status);
   for (std::size_t i = 0; i < code_points.size(); ++i) {
     const char byte = static_cast<char>(0x80 + i);
     UChar unit = 0;
     status = U_ZERO_ERROR;
-    ucnv_reset(converter.get());
-    const int32_t length = ucnv_toUChars(converter.get(), &unit, 1, &byte, 1, &status);
+    icu->ucnv_reset(converter.get());
+    const int32_t length = icu->ucnv_toUChars(converter.get(), &unit, 1, &byte, 1, &status);
     if (U_SUCCESS(status) && length == 1) code_points[i] = unit;
   }
   return code_points;

@@ -1,7 +1,6 @@
 #include "vendra-shell/terminal_line_source.h"
 
 #include <fcntl.h>
-#include <histedit.h>
 #include <langinfo.h>
 #include <poll.h>
 #include <signal.h>
@@ -21,6 +20,7 @@
 
 #include "base/cancel_scope.h"
 #include "cancel_command.h"
+#include "line_editor_library.h"
 #include "vendra-shell/tab_completer.h"
 
 namespace vendra_shell {
@@ -71,6 +71,9 @@ std::wstring wide_of(std::string_view text) {
   return out;
 }
 
+// Only reached once available() has found the library.
+const LineEditorLibrary& editing() { return *line_editor_library(); }
+
 // Reads one character as UTF-8 straight from the terminal, so that an
 // interrupt can end the wait for it.
 int read_char(EditLine* editor, wchar_t* out);
@@ -93,25 +96,25 @@ class TerminalLineSource::Impl {
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, &previous_action_);
 
-    history_ = history_init();
+    history_ = editing().history_init();
     HistEvent event;
-    history(history_, &event, H_SETSIZE, 500);
+    editing().history(history_, &event, H_SETSIZE, 500);
     // No el_source(): the line editor reads no settings file.
-    editor_ = el_init("vendra-shell", stdin, stdout, stderr);
-    el_set(editor_, EL_CLIENTDATA, this);
-    el_set(editor_, EL_EDITOR, "emacs");
-    el_set(editor_, EL_PROMPT, prompt_text);
-    el_set(editor_, EL_HIST, history, history_);
-    el_wset(editor_, EL_GETCFN, read_char);
+    editor_ = editing().el_init("vendra-shell", stdin, stdout, stderr);
+    editing().el_set(editor_, EL_CLIENTDATA, this);
+    editing().el_set(editor_, EL_EDITOR, "emacs");
+    editing().el_set(editor_, EL_PROMPT, prompt_text);
+    editing().el_set(editor_, EL_HIST, editing().history, history_);
+    editing().el_wset(editor_, EL_GETCFN, read_char);
     // The wide form: the narrow one copies the two names and never frees them.
-    el_wset(editor_, EL_ADDFN, L"vendra-complete", L"complete a command word or place name",
-            complete_at_cursor);
-    el_set(editor_, EL_BIND, "^I", "vendra-complete", nullptr);
+    editing().el_wset(editor_, EL_ADDFN, L"vendra-complete",
+                      L"complete a command word or place name", complete_at_cursor);
+    editing().el_set(editor_, EL_BIND, "^I", "vendra-complete", nullptr);
   }
 
   ~Impl() {
-    el_end(editor_);
-    history_end(history_);
+    editing().el_end(editor_);
+    editing().history_end(history_);
     sigaction(SIGINT, &previous_action_, nullptr);
     const char quit = 'q';
     [[maybe_unused]] const auto written = write(g_signal_pipe[1], &quit, 1);
@@ -133,7 +136,7 @@ class TerminalLineSource::Impl {
     while (true) {
       interrupted_ = false;
       int count = 0;
-      const char* text = el_gets(editor_, &count);
+      const char* text = editing().el_gets(editor_, &count);
       if (text != nullptr && count > 0) {
         line.emplace(text, static_cast<std::size_t>(count));
         if (line->back() == '\n') line->pop_back();
@@ -159,7 +162,7 @@ class TerminalLineSource::Impl {
     std::fflush(stdout);
     if (line && line->find_first_not_of(" \t") != std::string::npos) {
       HistEvent event;
-      history(history_, &event, H_ENTER, line->c_str());
+      editing().history(history_, &event, H_ENTER, line->c_str());
     }
     return line;
   }
@@ -170,7 +173,7 @@ class TerminalLineSource::Impl {
 
   unsigned char complete(EditLine* editor) {
     if (completer_ == nullptr) return CC_REFRESH_BEEP;
-    const LineInfoW* info = el_wline(editor);
+    const LineInfoW* info = editing().el_wline(editor);
     const std::string before = utf8_of(info->buffer, info->cursor);
     const EditedLine line{.text = before + utf8_of(info->cursor, info->lastchar),
                           .cursor = before.size()};
@@ -193,12 +196,12 @@ class TerminalLineSource::Impl {
       // The whole line is put back, the cursor where the result has it.
       const auto after_cursor = static_cast<int>(info->lastchar - info->cursor);
       const auto length = static_cast<int>(info->lastchar - info->buffer);
-      el_cursor(editor, after_cursor);
-      el_wdeletestr(editor, length);
-      el_winsertstr(editor, wide_of(result.line->text).c_str());
+      editing().el_cursor(editor, after_cursor);
+      editing().el_wdeletestr(editor, length);
+      editing().el_winsertstr(editor, wide_of(result.line->text).c_str());
       const std::wstring tail =
           wide_of(std::string_view(result.line->text).substr(result.line->cursor));
-      el_cursor(editor, -static_cast<int>(tail.size()));
+      editing().el_cursor(editor, -static_cast<int>(tail.size()));
     }
     return result.beep ? CC_REFRESH_BEEP : CC_REFRESH;
   }
@@ -299,7 +302,7 @@ namespace {
 
 TerminalLineSource::Impl& impl_of(EditLine* editor) {
   void* data = nullptr;
-  el_get(editor, EL_CLIENTDATA, &data);
+  editing().el_get(editor, EL_CLIENTDATA, &data);
   return *static_cast<TerminalLineSource::Impl*>(data);
 }
 
@@ -313,7 +316,9 @@ unsigned char complete_at_cursor(EditLine* editor, int /*key*/) {
 
 }  // namespace
 
-bool TerminalLineSource::available() { return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO); }
+bool TerminalLineSource::available() {
+  return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO) && line_editor_library() != nullptr;
+}
 
 TerminalLineSource::TerminalLineSource() : impl_(std::make_unique<Impl>()) {}
 TerminalLineSource::~TerminalLineSource() = default;

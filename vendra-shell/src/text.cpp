@@ -1,31 +1,40 @@
 #include "text.h"
 
-#include <unicode/uchar.h>
-#include <unicode/utf8.h>
+#include <cstddef>
 
-#include <cstdint>
+#include "base/utf8.h"
 
 namespace vendra_shell {
+namespace {
+
+// Unicode's White_Space characters. The list has been settled for years, and
+// a table of it spares opening ICU for every command line.
+bool is_white_space(char32_t c) {
+  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
+         c == 0x3000;
+}
+
+}  // namespace
 
 std::vector<std::string> split_words(std::string_view line) {
   std::vector<std::string> words;
-  const auto* s = reinterpret_cast<const std::uint8_t*>(line.data());
-  const auto length = static_cast<std::int32_t>(line.size());
-  std::int32_t i = 0;
-  std::int32_t word_start = -1;
-  while (i < length) {
-    const std::int32_t start = i;
-    UChar32 c;
-    U8_NEXT(s, i, length, c);
-    const bool blank = c >= 0 && u_isUWhiteSpace(c);
-    if (blank && word_start >= 0) {
+  std::size_t i = 0;
+  std::size_t word_start = std::string_view::npos;
+  while (i < line.size()) {
+    const std::size_t start = i;
+    // A malformed sequence reads as U+FFFD, which is part of a word.
+    const base::Utf8Char c = base::next_utf8_char(line.substr(i));
+    i += c.length;
+    const bool blank = is_white_space(c.code_point);
+    if (blank && word_start != std::string_view::npos) {
       words.emplace_back(line.substr(word_start, start - word_start));
-      word_start = -1;
-    } else if (!blank && word_start < 0) {
+      word_start = std::string_view::npos;
+    } else if (!blank && word_start == std::string_view::npos) {
       word_start = start;
     }
   }
-  if (word_start >= 0) words.emplace_back(line.substr(word_start));
+  if (word_start != std::string_view::npos) words.emplace_back(line.substr(word_start));
   return words;
 }
 

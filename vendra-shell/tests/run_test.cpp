@@ -71,6 +71,37 @@ TEST_F(ShellTest, LinesAreTrimmedSplitAndDispatchedExactly) {
   EXPECT_EQ(status, 0);
 }
 
+TEST_F(ShellTest, UnicodeWhiteSpaceAndNothingElseSeparatesWords) {
+  const struct {
+    std::string character;
+    bool blank;
+  } cases[] = {
+      {"\t", true},
+      {"\v", true},
+      {"\f", true},
+      {"\xC2\x85", true},
+      {"\xC2\xA0", true},
+      {"\xE1\x9A\x80", true},
+      {"\xE2\x80\x80", true},
+      {"\xE2\x80\x8A", true},
+      {"\xE2\x80\xA8", true},
+      {"\xE2\x80\xA9", true},
+      {"\xE2\x80\xAF", true},
+      {"\xE2\x81\x9F", true},
+      {"\xE3\x80\x80", true},
+      {"\xE2\x80\x8B", false},
+      {"\xE1\xA0\x8E", false},
+      {"\xEF\xBB\xBF", false},
+      {"\xE2\x81\xA0", false},
+  };
+  for (const auto& c : cases) {
+    const std::string line = c.character + "nextsx" + c.character + "x";
+    const std::string expected =
+        c.blank ? "unknown command 'nextsx'\n" : "unknown command '" + line + "'\n";
+    EXPECT_EQ(session(line + "\n"), "Connected!\n> " + expected + "> ") << line;
+  }
+}
+
 TEST_F(ShellTest, EndOfInputEndsTheRunAndALastLineNeedsNoLineFeed) {
   int status = -1;
   EXPECT_EQ(session("pop", &status), "Connected!\n> not implemented\n> ");

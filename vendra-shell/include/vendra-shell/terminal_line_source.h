@@ -17,9 +17,11 @@ namespace vendra_shell {
 // ends the input. Nothing is read from or written to disk.
 class TerminalLineSource : public LineSource {
  public:
-  // Whether standard input and output are both terminals.
+  // Whether standard input and output are both terminals and lines can be
+  // edited there.
   static bool available();
 
+  // Only when available().
   TerminalLineSource();
   ~TerminalLineSource() override;
   TerminalLineSource(const TerminalLineSource&) = delete;
