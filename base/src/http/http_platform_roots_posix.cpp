@@ -1,6 +1,11 @@
 #include "http_platform_roots.h"
 
+#include <dirent.h>
+
+#include <algorithm>
+#include <cctype>
 #include <string>
+#include <string_view>
 
 #include <openssl/err.h>
 #include <openssl/ssl.h>
@@ -17,12 +22,34 @@ struct RootsPlace {
   std::string bundle;
 };
 
+// Whether a directory holds certificates under the hashed names that
+// lookups by name need ("5ad8a5d6.0"); some systems keep only a bundle there.
+bool has_hashed_names(const char* directory) {
+  DIR* listing = opendir(directory);
+  if (listing == nullptr) return false;
+  bool found = false;
+  while (const dirent* entry = readdir(listing)) {
+    const std::string_view name = entry->d_name;
+    const auto is_hex = [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; };
+    if (name.size() >= 10 && name[8] == '.' &&
+        std::all_of(name.begin(), name.begin() + 8, is_hex) &&
+        std::all_of(name.begin() + 9, name.end(),
+                    [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; })) {
+      found = true;
+      break;
+    }
+  }
+  closedir(listing);
+  return found;
+}
+
 RootsPlace find_roots() {
   RootsPlace place;
   CURL* easy = curl_easy_init();
   if (easy == nullptr) return place;
   const char* path = nullptr;
-  if (curl_easy_getinfo(easy, CURLINFO_CAPATH, &path) == CURLE_OK && path != nullptr) {
+  if (curl_easy_getinfo(easy, CURLINFO_CAPATH, &path) == CURLE_OK && path != nullptr &&
+      has_hashed_names(path)) {
     place.directory = path;
   }
   path = nullptr;
