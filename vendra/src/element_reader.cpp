@@ -4,17 +4,21 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "field_value.h"
+
 namespace vendra {
 namespace {
 
-std::string_view local_name(std::string_view name) {
-  const auto colon = name.find(':');
-  return colon == std::string_view::npos ? name : name.substr(colon + 1);
+// The name past its namespace prefix, still NUL-terminated.
+const char* local_name(const char* name) {
+  const char* const colon = std::strchr(name, ':');
+  return colon == nullptr ? name : colon + 1;
 }
 
 bool is_xml_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
@@ -72,10 +76,15 @@ std::vector<UndefinedReference> undefined_references(std::string_view tag) {
 
 // Feeds expat's events to the stack of element readers.
 class Pump {
+  // Deeper answers make the stack grow once.
+  static constexpr std::size_t kUsualDepth = 16;
+
  public:
-  explicit Pump(std::unique_ptr<ElementReader> root)
+  explicit Pump(ElementReader root)
       // The text is UTF-8 already, whatever the XML declaration claims.
-      : parser_(XML_ParserCreate("UTF-8")), root_(std::move(root)) {}
+      : parser_(XML_ParserCreate("UTF-8")), root_(root) {
+    stack_.reserve(kUsualDepth);
+  }
   ~Pump() {
     if (parser_ != nullptr) XML_ParserFree(parser_);
   }
@@ -161,23 +170,22 @@ class Pump {
     XML_StopParser(parser_, XML_FALSE);
   }
 
-  void start(std::string_view name, const XML_Char** attributes) {
+  void start(const char* name, const XML_Char** attributes) {
     if (halted()) return;
     if (skip_depth_ > 0) {
       ++skip_depth_;
       return;
     }
-    std::unique_ptr<ElementReader> reader;
-    if (stack_.empty()) {
-      reader = std::move(root_);
-    } else {
-      auto child = stack_.back()->child(local_name(name));
+    ElementReader reader = root_;
+    if (!stack_.empty()) {
+      auto child = stack_.back().child(local_name(name));
       if (!child) return fail(std::move(child.error().message));
-      reader = std::move(*child);
-      if (!reader) {
+      reader = *child;
+      if (reader.skips()) {
         skip_depth_ = 1;
         return;
       }
+      if (reader.keeps_text()) own_text_.clear();
     }
     // Attributes defaulted by a DTD are not part of what the planner wrote.
     const int specified = XML_GetSpecifiedAttributeCount(parser_);
@@ -187,19 +195,19 @@ class Pump {
     if (specified > 0 && may_drop_references_) {
       if (const std::string_view tag = raw_event();
           tag.find('&') != std::string_view::npos && undefined_reference(tag)) {
-        return start_losing_references(std::move(reader), tag, attributes, specified);
+        return start_losing_references(reader, tag, attributes, specified);
       }
     }
     for (int i = 0; i + 1 < specified; i += 2) {
-      auto step = reader->attribute(attributes[i], attributes[i + 1]);
+      auto step = reader.attribute(attributes[i], attributes[i + 1]);
       if (!step) return fail(std::move(step.error().message));
     }
-    stack_.push_back(std::move(reader));
+    stack_.push_back(reader);
   }
 
   // As the end of `start`, for a tag in which some attribute values lost a
   // reference.
-  void start_losing_references(std::unique_ptr<ElementReader> reader, std::string_view tag,
+  void start_losing_references(ElementReader reader, std::string_view tag,
                                const XML_Char** attributes, int specified) {
     const std::vector<UndefinedReference> undefined = undefined_references(tag);
     for (int i = 0; i + 1 < specified; i += 2) {
@@ -207,11 +215,11 @@ class Pump {
       const auto lost = std::find_if(undefined.begin(), undefined.end(),
                                      [&](const auto& u) { return u.attribute == name; });
       auto step = lost == undefined.end()
-                      ? reader->attribute(name, attributes[i + 1])
-                      : reader->attribute_with_undefined_entity(name, lost->entity);
+                      ? reader.attribute(attributes[i], attributes[i + 1])
+                      : reader.attribute_with_undefined_entity(name, lost->entity);
       if (!step) return fail(std::move(step.error().message));
     }
-    stack_.push_back(std::move(reader));
+    stack_.push_back(reader);
   }
 
   void end() {
@@ -220,9 +228,9 @@ class Pump {
       --skip_depth_;
       return;
     }
-    const auto reader = std::move(stack_.back());
+    const ElementReader reader = stack_.back();
     stack_.pop_back();
-    auto step = reader->end();
+    auto step = reader.end(reader.keeps_text() ? trim_xml_space(own_text_) : std::string_view());
     if (!step) return fail(std::move(step.error().message));
     if (stack_.empty()) {
       // Whatever follows the root element is not read.
@@ -232,21 +240,24 @@ class Pump {
   }
 
   void text(std::string_view piece) {
-    if (halted() || skip_depth_ > 0 || stack_.empty()) return;
-    stack_.back()->text(piece);
+    if (halted() || skip_depth_ > 0 || stack_.empty() || !stack_.back().keeps_text()) return;
+    own_text_ += piece;
   }
 
   // Inside a skipped element the reference goes with everything else.
   void skipped_entity(std::string_view entity) {
     if (halted() || skip_depth_ > 0 || stack_.empty()) return;
-    auto step = stack_.back()->undefined_entity(entity);
+    auto step = stack_.back().undefined_entity(entity);
     if (!step) fail(std::move(step.error().message));
   }
 
   XML_Parser parser_;
   std::string_view text_;
-  std::unique_ptr<ElementReader> root_;
-  std::vector<std::unique_ptr<ElementReader>> stack_;
+  ElementReader root_;
+  std::vector<ElementReader> stack_;
+  // The text of the open text field: they never nest, so one buffer serves
+  // them all and grows only for a longer text than any before.
+  std::string own_text_;
   std::size_t skip_depth_ = 0;
   bool root_done_ = false;
   bool may_drop_references_ = false;
@@ -255,8 +266,8 @@ class Pump {
 
 }  // namespace
 
-Step read_document(std::string_view text, std::unique_ptr<ElementReader> root) {
-  Pump pump(std::move(root));
+Step read_document(std::string_view text, ElementReader root) {
+  Pump pump(root);
   return pump.run(text);
 }
 

@@ -1,7 +1,6 @@
 #include "vendra/xml_decode.h"
 
 #include <cstddef>
-#include <memory>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -14,7 +13,7 @@
 namespace vendra {
 namespace {
 
-using Reader = std::unique_ptr<ElementReader>;
+using Reader = ElementReader;
 
 // Each builds the reader that fills one record from its element. The record
 // stays where it is until the reader ends.
@@ -150,7 +149,7 @@ constexpr FieldRule kJourneyDetail[] = {
 template <std::size_t N>
 Reader record_reader(const FieldRule (&rules)[N], void* record) {
   static_assert(N <= 32, "a record reader keeps one bit per field");
-  return std::make_unique<RecordReader>(rules, record);
+  return ElementReader::record(rules, N, record);
 }
 
 Reader read(LegLocation& out) { return record_reader(kLegLocation, &out); }
@@ -164,19 +163,15 @@ Reader read(Stop& out) { return record_reader(kStop, &out); }
 Reader read(Note& out) { return record_reader(kNote, &out); }
 Reader read(JourneyDetail& out) { return record_reader(kJourneyDetail, &out); }
 
-Reader read(MessageList& out) {
-  return std::make_unique<ListReader>(&add_entry<MessageList>, &out);
-}
+Reader read(MessageList& out) { return ElementReader::list(&add_entry<MessageList>, &out); }
 
-Reader read(Trip& out) {
-  return std::make_unique<ListReader>(&add_entry<Trip>, &out, "trip without legs");
-}
+Reader read(Trip& out) { return ElementReader::list(&add_entry<Trip>, &out, "trip without legs"); }
 
-Reader read(TripList& out) { return std::make_unique<ListReader>(&add_entry<TripList>, &out); }
+Reader read(TripList& out) { return ElementReader::list(&add_entry<TripList>, &out); }
 
 Reader read(LocationList& out, bool allow_none) {
-  if (allow_none) return std::make_unique<ListReader>(&add_location, &out);
-  return std::make_unique<ListReader>(&add_location, &out, "location list without locations");
+  if (allow_none) return ElementReader::list(&add_location, &out);
+  return ElementReader::list(&add_location, &out, "location list without locations");
 }
 
 // Decodes into a fresh root record; nothing of a failed answer is kept.
