@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <cstring>
 #include <optional>
 #include <string>
 #include <utility>
@@ -15,25 +14,27 @@
 namespace vendra {
 namespace {
 
-// The name past its namespace prefix, still NUL-terminated.
-const char* local_name(const char* name) {
-  const char* const colon = std::strchr(name, ':');
-  return colon == nullptr ? name : colon + 1;
-}
-
 bool is_xml_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 // The first entity reference in an attribute value, or in a raw start tag
 // (which holds references only in its values), that is neither predefined
 // nor a character reference.
 std::optional<std::string_view> undefined_reference(std::string_view text) {
+  // The name is looked for where it starts, not measured up to its ';': a
+  // whole answer is scanned this way, and most of its references are
+  // predefined.
+  const auto is_predefined = [](std::string_view rest) {
+    for (const std::string_view name : {"lt", "gt", "amp", "apos", "quot"}) {
+      if (rest.starts_with(name) && (rest.size() == name.size() || rest[name.size()] == ';')) {
+        return true;
+      }
+    }
+    return false;
+  };
   for (auto amp = text.find('&'); amp != std::string_view::npos; amp = text.find('&', amp + 1)) {
     const std::string_view rest = text.substr(amp + 1);
-    if (rest.starts_with('#')) continue;
-    const std::string_view name = rest.substr(0, rest.find(';'));
-    if (name != "lt" && name != "gt" && name != "amp" && name != "apos" && name != "quot") {
-      return name;
-    }
+    if (rest.starts_with('#') || is_predefined(rest)) continue;
+    return rest.substr(0, rest.find(';'));
   }
   return std::nullopt;
 }
@@ -96,7 +97,6 @@ class Pump {
     if (parser_ == nullptr) return step_failed("XML parser could not be created");
     XML_SetUserData(parser_, this);
     XML_SetElementHandler(parser_, &Pump::on_start, &Pump::on_end);
-    XML_SetCharacterDataHandler(parser_, &Pump::on_text);
     XML_SetEntityDeclHandler(parser_, &Pump::on_entity_decl);
     XML_SetSkippedEntityHandler(parser_, &Pump::on_skipped_entity);
     // As if the document had an external DTD, which is never read: a
@@ -176,17 +176,25 @@ class Pump {
       ++skip_depth_;
       return;
     }
-    ElementReader reader = root_;
-    if (!stack_.empty()) {
-      auto child = stack_.back().child(local_name(name));
+    if (stack_.empty()) {
+      stack_.push_back(root_);
+    } else {
+      auto child = stack_.back().child(name);
       if (!child) return fail(std::move(child.error().message));
-      reader = *child;
-      if (reader.skips()) {
+      if (child->skips()) {
         skip_depth_ = 1;
         return;
       }
-      if (reader.keeps_text()) own_text_.clear();
+      if (child->keeps_text()) {
+        own_text_.clear();
+        // Only a text field's text is read: the blanks between elements,
+        // most of the answer's text events, are then not reported at all.
+        XML_SetCharacterDataHandler(parser_, &Pump::on_text);
+      }
+      stack_.push_back(*child);
     }
+    // The reader reads its attributes where it stays.
+    ElementReader& reader = stack_.back();
     // Attributes defaulted by a DTD are not part of what the planner wrote.
     const int specified = XML_GetSpecifiedAttributeCount(parser_);
     // Expat drops a reference to an undefined entity from an attribute value
@@ -202,12 +210,11 @@ class Pump {
       auto step = reader.attribute(attributes[i], attributes[i + 1]);
       if (!step) return fail(std::move(step.error().message));
     }
-    stack_.push_back(reader);
   }
 
   // As the end of `start`, for a tag in which some attribute values lost a
   // reference.
-  void start_losing_references(ElementReader reader, std::string_view tag,
+  void start_losing_references(ElementReader& reader, std::string_view tag,
                                const XML_Char** attributes, int specified) {
     const std::vector<UndefinedReference> undefined = undefined_references(tag);
     for (int i = 0; i + 1 < specified; i += 2) {
@@ -219,7 +226,6 @@ class Pump {
                       : reader.attribute_with_undefined_entity(name, lost->entity);
       if (!step) return fail(std::move(step.error().message));
     }
-    stack_.push_back(reader);
   }
 
   void end() {
@@ -230,7 +236,12 @@ class Pump {
     }
     const ElementReader reader = stack_.back();
     stack_.pop_back();
-    auto step = reader.end(reader.keeps_text() ? trim_xml_space(own_text_) : std::string_view());
+    std::string_view own_text;
+    if (reader.keeps_text()) {
+      XML_SetCharacterDataHandler(parser_, nullptr);
+      own_text = trim_xml_space(own_text_);
+    }
+    auto step = reader.end(own_text);
     if (!step) return fail(std::move(step.error().message));
     if (stack_.empty()) {
       // Whatever follows the root element is not read.
@@ -239,8 +250,9 @@ class Pump {
     }
   }
 
+  // Reported only while a text field is open.
   void text(std::string_view piece) {
-    if (halted() || skip_depth_ > 0 || stack_.empty() || !stack_.back().keeps_text()) return;
+    if (halted()) return;
     own_text_ += piece;
   }
 

@@ -32,8 +32,10 @@ class ElementReader {
   ElementReader() = default;
   // Reads a record's fields from the element's attributes and child
   // elements, each matched by name; everything else is skipped. At most 32
-  // rules; they and the record must outlive the reader.
-  static ElementReader record(const FieldRule* rules, std::size_t count, void* record);
+  // rules, of which `required` has a bit set for each that must be given;
+  // they and the record must outlive the reader.
+  static ElementReader record(const FieldRule* rules, std::size_t count, std::uint32_t required,
+                              void* record);
   // Reads the element's text into the field of `rule`.
   static ElementReader text(const FieldRule& rule, void* record);
   // Reads every child element as one entry of a list and ignores
@@ -50,8 +52,9 @@ class ElementReader {
   // An attribute whose value held a reference to an undefined entity, in
   // place of `attribute`: the parser left the reference out of the value.
   Step attribute_with_undefined_entity(std::string_view name, std::string_view entity);
-  // A child element by its local name; a skipping reader skips it.
-  Child child(const char* local_name);
+  // A child element by its name as written, matched by its local name (past
+  // any namespace prefix); a skipping reader skips it.
+  Child child(const char* name);
   // A reference to an undefined entity in the element's own text, which the
   // parser leaves out. Only a reader that keeps the text has lost part of it.
   Step undefined_entity(std::string_view entity) const;
@@ -69,7 +72,7 @@ class ElementReader {
   std::uint8_t find(const char* name);
   bool given(std::size_t index) const { return (given_ >> index) & 1u; }
   void set_given(std::size_t index) { given_ |= std::uint32_t{1} << index; }
-  Child child_of_record(const char* local_name);
+  Child child_of_record(const char* name);
   Step end_of_record() const;
 
   Kind kind_ = Kind::kSkip;
@@ -80,6 +83,7 @@ class ElementReader {
   // child and after one that no rule reads (a run only matters for a rule).
   std::uint8_t previous_child_ = kNoRule;
   std::uint32_t given_ = 0;
+  std::uint32_t required_ = 0;
   // A record's rules, or a text field's one rule.
   const FieldRule* rules_ = nullptr;
   // The record or the list filled.

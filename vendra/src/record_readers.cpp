@@ -28,13 +28,21 @@ bool is_named(std::string_view rule_name, const char* name) {
   return *name == '\0';
 }
 
+// The name past its namespace prefix, still NUL-terminated.
+const char* local_name(const char* name) {
+  const char* const colon = std::strchr(name, ':');
+  return colon == nullptr ? name : colon + 1;
+}
+
 }  // namespace
 
-ElementReader ElementReader::record(const FieldRule* rules, std::size_t count, void* record) {
+ElementReader ElementReader::record(const FieldRule* rules, std::size_t count,
+                                    std::uint32_t required, void* record) {
   ElementReader reader;
   reader.kind_ = Kind::kRecord;
   reader.rules_ = rules;
   reader.rule_count_ = static_cast<std::uint8_t>(count);
+  reader.required_ = required;
   reader.target_ = record;
   return reader;
 }
@@ -96,24 +104,29 @@ Step ElementReader::attribute_with_undefined_entity(std::string_view name,
   return base::Ok{};
 }
 
-ElementReader::Child ElementReader::child(const char* local_name) {
+ElementReader::Child ElementReader::child(const char* name) {
   switch (kind_) {
     case Kind::kSkip:
       return ElementReader();
     case Kind::kRecord:
-      return child_of_record(local_name);
+      return child_of_record(name);
     case Kind::kText:
-      return base::fail(XmlError{"unexpected element " + quoted(local_name) + " in text field " +
-                                 quoted(rules_->name)});
+      return base::fail(XmlError{"unexpected element " + quoted(local_name(name)) +
+                                 " in text field " + quoted(rules_->name)});
     case Kind::kList:
       empty_error_ = {};  // the list has an entry
-      return make_entry_(target_, local_name);
+      return make_entry_(target_, local_name(name));
   }
   return ElementReader();
 }
 
-ElementReader::Child ElementReader::child_of_record(const char* local_name) {
-  const std::uint8_t index = find(local_name);
+ElementReader::Child ElementReader::child_of_record(const char* name) {
+  // No rule's name has a prefix, so a prefixed name is looked up again
+  // without it; the names planners write mostly have none.
+  std::uint8_t index = find(name);
+  if (index == rule_count_) {
+    if (const char* const local = local_name(name); local != name) index = find(local);
+  }
   const bool continues_run = index == previous_child_;
   if (index == rule_count_) {
     previous_child_ = kNoRule;
@@ -122,7 +135,7 @@ ElementReader::Child ElementReader::child_of_record(const char* local_name) {
   previous_child_ = index;
   const FieldRule& rule = rules_[index];
   if (rule.kind == FieldKind::kRun && continues_run) return rule.open(target_);
-  if (given(index)) return base::fail(XmlError{"duplicate field " + quoted(local_name)});
+  if (given(index)) return base::fail(XmlError{"duplicate field " + quoted(rule.name)});
   set_given(index);
   if (rule.kind == FieldKind::kValue) return text(rule, target_);
   return rule.open(target_);
@@ -149,6 +162,8 @@ Step ElementReader::end(std::string_view text) const {
 }
 
 Step ElementReader::end_of_record() const {
+  if ((required_ & ~given_) == 0) return base::Ok{};
+  // The first missing field in the order of the rules.
   for (std::size_t i = 0; i < rule_count_; ++i) {
     if (rules_[i].required && !given(i))
       return step_failed("missing field " + quoted(rules_[i].name));

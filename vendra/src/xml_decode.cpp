@@ -1,6 +1,8 @@
 #include "vendra/xml_decode.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -146,22 +148,33 @@ constexpr FieldRule kJourneyDetail[] = {
     nested<&JourneyDetail::MessageList>("MessageList"),
 };
 
+// The fields a record cannot do without, one bit each.
 template <std::size_t N>
-Reader record_reader(const FieldRule (&rules)[N], void* record) {
-  static_assert(N <= 32, "a record reader keeps one bit per field");
-  return ElementReader::record(rules, N, record);
+constexpr std::uint32_t required_fields(const FieldRule (&rules)[N]) {
+  std::uint32_t required = 0;
+  for (std::size_t i = 0; i < N; ++i) {
+    if (rules[i].required) required |= std::uint32_t{1} << i;
+  }
+  return required;
 }
 
-Reader read(LegLocation& out) { return record_reader(kLegLocation, &out); }
-Reader read(LegNote& out) { return record_reader(kLegNote, &out); }
-Reader read(JourneyDetailRef& out) { return record_reader(kJourneyDetailRef, &out); }
-Reader read(Message& out) { return record_reader(kMessage, &out); }
-Reader read(Leg& out) { return record_reader(kLeg, &out); }
-Reader read(StopLocation& out) { return record_reader(kStopLocation, &out); }
-Reader read(CoordLocation& out) { return record_reader(kCoordLocation, &out); }
-Reader read(Stop& out) { return record_reader(kStop, &out); }
-Reader read(Note& out) { return record_reader(kNote, &out); }
-Reader read(JourneyDetail& out) { return record_reader(kJourneyDetail, &out); }
+template <const auto& Rules>
+Reader record_reader(void* record) {
+  static_assert(std::size(Rules) <= 32, "a record reader keeps one bit per field");
+  static constexpr std::uint32_t kRequired = required_fields(Rules);
+  return ElementReader::record(Rules, std::size(Rules), kRequired, record);
+}
+
+Reader read(LegLocation& out) { return record_reader<kLegLocation>(&out); }
+Reader read(LegNote& out) { return record_reader<kLegNote>(&out); }
+Reader read(JourneyDetailRef& out) { return record_reader<kJourneyDetailRef>(&out); }
+Reader read(Message& out) { return record_reader<kMessage>(&out); }
+Reader read(Leg& out) { return record_reader<kLeg>(&out); }
+Reader read(StopLocation& out) { return record_reader<kStopLocation>(&out); }
+Reader read(CoordLocation& out) { return record_reader<kCoordLocation>(&out); }
+Reader read(Stop& out) { return record_reader<kStop>(&out); }
+Reader read(Note& out) { return record_reader<kNote>(&out); }
+Reader read(JourneyDetail& out) { return record_reader<kJourneyDetail>(&out); }
 
 Reader read(MessageList& out) { return ElementReader::list(&add_entry<MessageList>, &out); }
 
