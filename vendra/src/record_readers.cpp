@@ -19,13 +19,10 @@ Step undefined_entity_in(std::string_view field, std::string_view entity) {
   return step_failed("undefined entity " + quoted(entity) + " in field " + quoted(field));
 }
 
-// Whether the parser's NUL-terminated `name` is `rule_name`, compared without
-// measuring `name` first: most names differ in their first letters.
+// Whether the parser's NUL-terminated `name` is `rule_name`, itself a literal
+// ending in NUL. Most names that differ, differ in their first letter.
 bool is_named(std::string_view rule_name, const char* name) {
-  for (const char c : rule_name) {
-    if (*name++ != c) return false;
-  }
-  return *name == '\0';
+  return rule_name[0] == name[0] && std::strcmp(rule_name.data() + 1, name + 1) == 0;
 }
 
 // The name past its namespace prefix, still NUL-terminated.

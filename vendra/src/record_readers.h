@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -15,11 +16,19 @@ namespace vendra {
 // of same-named sibling elements, one entry each (kRun).
 enum class FieldKind : std::uint8_t { kValue, kElement, kRun };
 
+// A field's name, given as a literal: the NUL after it lets the name be
+// compared with the parser's NUL-terminated names as they stand.
+struct RuleName {
+  template <std::size_t N>
+  consteval RuleName(const char (&literal)[N]) : text(literal, N - 1) {}
+  std::string_view text;
+};
+
 // One field of a record, as a constant rule: every record of a type shares
 // its table, so reading an element builds no per-field state. `assign` and
 // `open` take the record the reader fills.
 struct FieldRule {
-  std::string_view name;
+  std::string_view name;  // from a RuleName: NUL-terminated
   bool required = false;
   FieldKind kind = FieldKind::kValue;
   // kValue: reads the text into the field.
@@ -63,23 +72,23 @@ Step assign(std::string_view field, std::string_view text, void* record) {
 
 // A text, integer or code field; required unless it is optional.
 template <auto M>
-constexpr FieldRule value(std::string_view name) {
-  return {name, !rules::kIsOptional<rules::TypeOf<M>>, FieldKind::kValue, &rules::assign<M>,
+constexpr FieldRule value(RuleName name) {
+  return {name.text, !rules::kIsOptional<rules::TypeOf<M>>, FieldKind::kValue, &rules::assign<M>,
           nullptr};
 }
 
 // A nested record from one child element, read by `Open` (which makes room
 // for it in the record); required unless it is optional.
 template <auto M, ElementReader (*Open)(void*)>
-constexpr FieldRule element(std::string_view name) {
-  return {name, !rules::kIsOptional<rules::TypeOf<M>>, FieldKind::kElement, nullptr, Open};
+constexpr FieldRule element(RuleName name) {
+  return {name.text, !rules::kIsOptional<rules::TypeOf<M>>, FieldKind::kElement, nullptr, Open};
 }
 
 // A list from one unbroken run of same-named sibling elements, at least one
 // long; `Open` adds an entry and reads it.
 template <ElementReader (*Open)(void*)>
-constexpr FieldRule run(std::string_view name) {
-  return {name, true, FieldKind::kRun, nullptr, Open};
+constexpr FieldRule run(RuleName name) {
+  return {name.text, true, FieldKind::kRun, nullptr, Open};
 }
 
 }  // namespace vendra

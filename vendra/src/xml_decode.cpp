@@ -53,12 +53,12 @@ Reader open_entry(void* record) {
 }
 
 template <auto M>
-constexpr FieldRule nested(std::string_view name) {
+constexpr FieldRule nested(RuleName name) {
   return element<M, &open_member<M>>(name);
 }
 
 template <auto M>
-constexpr FieldRule entries(std::string_view name) {
+constexpr FieldRule entries(RuleName name) {
   return run<&open_entry<M>>(name);
 }
 
