@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <utility>
@@ -16,25 +17,31 @@ namespace {
 
 bool is_xml_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
-// The first entity reference in an attribute value, or in a raw start tag
-// (which holds references only in its values), that is neither predefined
-// nor a character reference.
-std::optional<std::string_view> undefined_reference(std::string_view text) {
-  // The name is looked for where it starts, not measured up to its ';': a
-  // whole answer is scanned this way, and most of its references are
-  // predefined.
-  const auto is_predefined = [](std::string_view rest) {
-    for (const std::string_view name : {"lt", "gt", "amp", "apos", "quot"}) {
-      if (rest.starts_with(name) && (rest.size() == name.size() || rest[name.size()] == ';')) {
-        return true;
-      }
+// The entity of the reference at `amp` when it is neither predefined nor a
+// character reference. The name is looked for where it starts, not
+// measured up to its ';': whole answers are looked through this way, and
+// most of their references are predefined.
+std::optional<std::string_view> undefined_entity_at(std::string_view text, std::size_t amp) {
+  const std::string_view rest = text.substr(amp + 1);
+  if (rest.starts_with('#')) return std::nullopt;
+  for (const std::string_view name : {"lt", "gt", "amp", "apos", "quot"}) {
+    if (rest.starts_with(name) && (rest.size() == name.size() || rest[name.size()] == ';')) {
+      return std::nullopt;
     }
-    return false;
-  };
-  for (auto amp = text.find('&'); amp != std::string_view::npos; amp = text.find('&', amp + 1)) {
-    const std::string_view rest = text.substr(amp + 1);
-    if (rest.starts_with('#') || is_predefined(rest)) continue;
-    return rest.substr(0, rest.find(';'));
+  }
+  return rest.substr(0, rest.find(';'));
+}
+
+// The first entity reference from `from` on and starting before `to`
+// (which its name may run past) that is neither predefined nor a character
+// reference. In an attribute value, or in a raw start tag, which holds
+// references only in its values.
+std::optional<std::string_view> undefined_reference(std::string_view text, std::size_t from = 0,
+                                                    std::size_t to = std::string_view::npos) {
+  const std::string_view searched = text.substr(0, to);
+  for (auto amp = searched.find('&', from); amp != std::string_view::npos;
+       amp = searched.find('&', amp + 1)) {
+    if (const auto entity = undefined_entity_at(text, amp)) return entity;
   }
   return std::nullopt;
 }
@@ -105,18 +112,14 @@ class Pump {
     // expat built without DTD support refuses this and every such reference
     // fails the document, as it did before.
     XML_UseForeignDTD(parser_, XML_TRUE);
-    // Most answers refer to no undefined entity anywhere; their start tags
-    // then need no second look.
-    may_drop_references_ = undefined_reference(text).has_value();
-
-    // XML_Parse takes an int length, so a huge text goes in pieces.
+    // The parser takes an int length, so a huge text goes in pieces.
     constexpr std::size_t kMaxPiece = std::size_t{1} << 30;
     XML_Status status = XML_STATUS_OK;
     std::size_t offset = 0;
     do {
       const std::size_t piece = std::min(text.size() - offset, kMaxPiece);
       const bool last = offset + piece == text.size();
-      status = XML_Parse(parser_, text.data() + offset, static_cast<int>(piece), last);
+      status = parse(offset, piece, last);
       offset += piece;
     } while (status == XML_STATUS_OK && offset < text.size());
 
@@ -131,6 +134,28 @@ class Pump {
   }
 
  private:
+  // As XML_Parse, which copies the piece into the parser's buffer and reads
+  // it from there. The copy is made here, in steps that fit the cache, and
+  // each step is looked through for references to undefined entities while
+  // it is there: so the text is read from memory once. Most answers refer
+  // to none; their start tags then need no second look. A tag is reported
+  // only once all of it is copied, so the look has always come first.
+  XML_Status parse(std::size_t offset, std::size_t size, bool last) {
+    if (size == 0) return XML_Parse(parser_, text_.data() + offset, 0, last);
+    auto* const buffer = static_cast<char*>(XML_GetBuffer(parser_, static_cast<int>(size)));
+    if (buffer == nullptr) return XML_STATUS_ERROR;
+    constexpr std::size_t kStep = std::size_t{64} << 10;
+    for (std::size_t done = 0; done < size; done += kStep) {
+      const std::size_t from = offset + done;
+      const std::size_t step = std::min(size - done, kStep);
+      std::memcpy(buffer + done, text_.data() + from, step);
+      if (!may_drop_references_) {
+        may_drop_references_ = undefined_reference(text_, from, from + step).has_value();
+      }
+    }
+    return XML_ParseBuffer(parser_, static_cast<int>(size), last);
+  }
+
   static Pump& self(void* data) { return *static_cast<Pump*>(data); }
 
   static void XMLCALL on_start(void* data, const XML_Char* name, const XML_Char** attributes) {
