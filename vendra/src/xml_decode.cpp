@@ -10,6 +10,7 @@
 
 #include "element_reader.h"
 #include "location_decode.h"
+#include "prefetch.h"
 #include "record_readers.h"
 
 namespace vendra {
@@ -46,10 +47,22 @@ Reader open_member(void* record) {
   }
 }
 
+// A new last entry of `entries`. The room of the entry after it is asked
+// for meanwhile: records are large, and their memory written cold stalls
+// the reading of each entry.
+template <class Entries>
+typename Entries::reference new_entry(Entries& entries) {
+  auto& entry = entries.emplace_back();
+  if (entries.size() < entries.capacity()) {
+    prefetch_for_write(entries.data() + entries.size(), sizeof(entry));
+  }
+  return entry;
+}
+
 // The reader of a new last entry of the list in member M of a record.
 template <auto M>
 Reader open_entry(void* record) {
-  return read((static_cast<rules::RecordOf<M>*>(record)->*M).emplace_back());
+  return read(new_entry(static_cast<rules::RecordOf<M>*>(record)->*M));
 }
 
 template <auto M>
@@ -73,7 +86,7 @@ ElementReader::Child add_entry(void* list, std::string_view /*local_name*/) {
   if constexpr (std::is_same_v<List, Trip>) {
     if (entries.empty()) entries.reserve(kLegsAtOnce);
   }
-  return read(entries.emplace_back());
+  return read(new_entry(entries));
 }
 
 ElementReader::Child add_location(void* list, std::string_view name) {
