@@ -34,8 +34,8 @@ std::optional<std::string_view> undefined_entity_at(std::string_view text, std::
 
 // The first entity reference from `from` on and starting before `to`
 // (which its name may run past) that is neither predefined nor a character
-// reference. In an attribute value, or in a raw start tag, which holds
-// references only in its values.
+// reference: in an attribute value, in a raw start tag (which holds
+// references only in its values) or in a part of the answer.
 std::optional<std::string_view> undefined_reference(std::string_view text, std::size_t from = 0,
                                                     std::size_t to = std::string_view::npos) {
   const std::string_view searched = text.substr(0, to);
