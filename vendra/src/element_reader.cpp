@@ -4,32 +4,44 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "field_value.h"
+
 namespace vendra {
 namespace {
 
-std::string_view local_name(std::string_view name) {
-  const auto colon = name.find(':');
-  return colon == std::string_view::npos ? name : name.substr(colon + 1);
-}
-
 bool is_xml_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
-// The first entity reference in an attribute value, or in a raw start tag
-// (which holds references only in its values), that is neither predefined
-// nor a character reference.
-std::optional<std::string_view> undefined_reference(std::string_view text) {
-  for (auto amp = text.find('&'); amp != std::string_view::npos; amp = text.find('&', amp + 1)) {
-    const std::string_view rest = text.substr(amp + 1);
-    if (rest.starts_with('#')) continue;
-    const std::string_view name = rest.substr(0, rest.find(';'));
-    if (name != "lt" && name != "gt" && name != "amp" && name != "apos" && name != "quot") {
-      return name;
+// The entity of the reference at `amp` when it is neither predefined nor a
+// character reference. The name is looked for where it starts, not
+// measured up to its ';': whole answers are looked through this way, and
+// most of their references are predefined.
+std::optional<std::string_view> undefined_entity_at(std::string_view text, std::size_t amp) {
+  const std::string_view rest = text.substr(amp + 1);
+  if (rest.starts_with('#')) return std::nullopt;
+  for (const std::string_view name : {"lt", "gt", "amp", "apos", "quot"}) {
+    if (rest.starts_with(name) && (rest.size() == name.size() || rest[name.size()] == ';')) {
+      return std::nullopt;
     }
+  }
+  return rest.substr(0, rest.find(';'));
+}
+
+// The first entity reference from `from` on and starting before `to`
+// (which its name may run past) that is neither predefined nor a character
+// reference: in an attribute value, in a raw start tag (which holds
+// references only in its values) or in a part of the answer.
+std::optional<std::string_view> undefined_reference(std::string_view text, std::size_t from = 0,
+                                                    std::size_t to = std::string_view::npos) {
+  const std::string_view searched = text.substr(0, to);
+  for (auto amp = searched.find('&', from); amp != std::string_view::npos;
+       amp = searched.find('&', amp + 1)) {
+    if (const auto entity = undefined_entity_at(text, amp)) return entity;
   }
   return std::nullopt;
 }
@@ -72,10 +84,15 @@ std::vector<UndefinedReference> undefined_references(std::string_view tag) {
 
 // Feeds expat's events to the stack of element readers.
 class Pump {
+  // Deeper answers make the stack grow once.
+  static constexpr std::size_t kUsualDepth = 16;
+
  public:
-  explicit Pump(std::unique_ptr<ElementReader> root)
+  explicit Pump(ElementReader root)
       // The text is UTF-8 already, whatever the XML declaration claims.
-      : parser_(XML_ParserCreate("UTF-8")), root_(std::move(root)) {}
+      : parser_(XML_ParserCreate("UTF-8")), root_(root) {
+    stack_.reserve(kUsualDepth);
+  }
   ~Pump() {
     if (parser_ != nullptr) XML_ParserFree(parser_);
   }
@@ -87,7 +104,6 @@ class Pump {
     if (parser_ == nullptr) return step_failed("XML parser could not be created");
     XML_SetUserData(parser_, this);
     XML_SetElementHandler(parser_, &Pump::on_start, &Pump::on_end);
-    XML_SetCharacterDataHandler(parser_, &Pump::on_text);
     XML_SetEntityDeclHandler(parser_, &Pump::on_entity_decl);
     XML_SetSkippedEntityHandler(parser_, &Pump::on_skipped_entity);
     // As if the document had an external DTD, which is never read: a
@@ -96,18 +112,14 @@ class Pump {
     // expat built without DTD support refuses this and every such reference
     // fails the document, as it did before.
     XML_UseForeignDTD(parser_, XML_TRUE);
-    // Most answers refer to no undefined entity anywhere; their start tags
-    // then need no second look.
-    may_drop_references_ = undefined_reference(text).has_value();
-
-    // XML_Parse takes an int length, so a huge text goes in pieces.
+    // The parser takes an int length, so a huge text goes in pieces.
     constexpr std::size_t kMaxPiece = std::size_t{1} << 30;
     XML_Status status = XML_STATUS_OK;
     std::size_t offset = 0;
     do {
       const std::size_t piece = std::min(text.size() - offset, kMaxPiece);
       const bool last = offset + piece == text.size();
-      status = XML_Parse(parser_, text.data() + offset, static_cast<int>(piece), last);
+      status = parse(offset, piece, last);
       offset += piece;
     } while (status == XML_STATUS_OK && offset < text.size());
 
@@ -122,6 +134,28 @@ class Pump {
   }
 
  private:
+  // As XML_Parse, which copies the piece into the parser's buffer and reads
+  // it from there. The copy is made here, in steps that fit the cache, and
+  // each step is looked through for references to undefined entities while
+  // it is there: so the text is read from memory once. Most answers refer
+  // to none; their start tags then need no second look. A tag is reported
+  // only once all of it is copied, so the look has always come first.
+  XML_Status parse(std::size_t offset, std::size_t size, bool last) {
+    if (size == 0) return XML_Parse(parser_, text_.data() + offset, 0, last);
+    auto* const buffer = static_cast<char*>(XML_GetBuffer(parser_, static_cast<int>(size)));
+    if (buffer == nullptr) return XML_STATUS_ERROR;
+    constexpr std::size_t kStep = std::size_t{64} << 10;
+    for (std::size_t done = 0; done < size; done += kStep) {
+      const std::size_t from = offset + done;
+      const std::size_t step = std::min(size - done, kStep);
+      std::memcpy(buffer + done, text_.data() + from, step);
+      if (!may_drop_references_) {
+        may_drop_references_ = undefined_reference(text_, from, from + step).has_value();
+      }
+    }
+    return XML_ParseBuffer(parser_, static_cast<int>(size), last);
+  }
+
   static Pump& self(void* data) { return *static_cast<Pump*>(data); }
 
   static void XMLCALL on_start(void* data, const XML_Char* name, const XML_Char** attributes) {
@@ -161,24 +195,31 @@ class Pump {
     XML_StopParser(parser_, XML_FALSE);
   }
 
-  void start(std::string_view name, const XML_Char** attributes) {
+  void start(const char* name, const XML_Char** attributes) {
     if (halted()) return;
     if (skip_depth_ > 0) {
       ++skip_depth_;
       return;
     }
-    std::unique_ptr<ElementReader> reader;
     if (stack_.empty()) {
-      reader = std::move(root_);
+      stack_.push_back(root_);
     } else {
-      auto child = stack_.back()->child(local_name(name));
+      auto child = stack_.back().child(name);
       if (!child) return fail(std::move(child.error().message));
-      reader = std::move(*child);
-      if (!reader) {
+      if (child->skips()) {
         skip_depth_ = 1;
         return;
       }
+      if (child->keeps_text()) {
+        own_text_.clear();
+        // Only a text field's text is read: the blanks between elements,
+        // most of the answer's text events, are then not reported at all.
+        XML_SetCharacterDataHandler(parser_, &Pump::on_text);
+      }
+      stack_.push_back(*child);
     }
+    // The reader reads its attributes where it stays.
+    ElementReader& reader = stack_.back();
     // Attributes defaulted by a DTD are not part of what the planner wrote.
     const int specified = XML_GetSpecifiedAttributeCount(parser_);
     // Expat drops a reference to an undefined entity from an attribute value
@@ -187,19 +228,18 @@ class Pump {
     if (specified > 0 && may_drop_references_) {
       if (const std::string_view tag = raw_event();
           tag.find('&') != std::string_view::npos && undefined_reference(tag)) {
-        return start_losing_references(std::move(reader), tag, attributes, specified);
+        return start_losing_references(reader, tag, attributes, specified);
       }
     }
     for (int i = 0; i + 1 < specified; i += 2) {
-      auto step = reader->attribute(attributes[i], attributes[i + 1]);
+      auto step = reader.attribute(attributes[i], attributes[i + 1]);
       if (!step) return fail(std::move(step.error().message));
     }
-    stack_.push_back(std::move(reader));
   }
 
   // As the end of `start`, for a tag in which some attribute values lost a
   // reference.
-  void start_losing_references(std::unique_ptr<ElementReader> reader, std::string_view tag,
+  void start_losing_references(ElementReader& reader, std::string_view tag,
                                const XML_Char** attributes, int specified) {
     const std::vector<UndefinedReference> undefined = undefined_references(tag);
     for (int i = 0; i + 1 < specified; i += 2) {
@@ -207,11 +247,10 @@ class Pump {
       const auto lost = std::find_if(undefined.begin(), undefined.end(),
                                      [&](const auto& u) { return u.attribute == name; });
       auto step = lost == undefined.end()
-                      ? reader->attribute(name, attributes[i + 1])
-                      : reader->attribute_with_undefined_entity(name, lost->entity);
+                      ? reader.attribute(attributes[i], attributes[i + 1])
+                      : reader.attribute_with_undefined_entity(name, lost->entity);
       if (!step) return fail(std::move(step.error().message));
     }
-    stack_.push_back(std::move(reader));
   }
 
   void end() {
@@ -220,9 +259,14 @@ class Pump {
       --skip_depth_;
       return;
     }
-    const auto reader = std::move(stack_.back());
+    const ElementReader reader = stack_.back();
     stack_.pop_back();
-    auto step = reader->end();
+    std::string_view own_text;
+    if (reader.keeps_text()) {
+      XML_SetCharacterDataHandler(parser_, nullptr);
+      own_text = trim_xml_space(own_text_);
+    }
+    auto step = reader.end(own_text);
     if (!step) return fail(std::move(step.error().message));
     if (stack_.empty()) {
       // Whatever follows the root element is not read.
@@ -231,22 +275,26 @@ class Pump {
     }
   }
 
+  // Reported only while a text field is open.
   void text(std::string_view piece) {
-    if (halted() || skip_depth_ > 0 || stack_.empty()) return;
-    stack_.back()->text(piece);
+    if (halted()) return;
+    own_text_ += piece;
   }
 
   // Inside a skipped element the reference goes with everything else.
   void skipped_entity(std::string_view entity) {
     if (halted() || skip_depth_ > 0 || stack_.empty()) return;
-    auto step = stack_.back()->undefined_entity(entity);
+    auto step = stack_.back().undefined_entity(entity);
     if (!step) fail(std::move(step.error().message));
   }
 
   XML_Parser parser_;
   std::string_view text_;
-  std::unique_ptr<ElementReader> root_;
-  std::vector<std::unique_ptr<ElementReader>> stack_;
+  ElementReader root_;
+  std::vector<ElementReader> stack_;
+  // The text of the open text field: they never nest, so one buffer serves
+  // them all and grows only for a longer text than any before.
+  std::string own_text_;
   std::size_t skip_depth_ = 0;
   bool root_done_ = false;
   bool may_drop_references_ = false;
@@ -255,8 +303,8 @@ class Pump {
 
 }  // namespace
 
-Step read_document(std::string_view text, std::unique_ptr<ElementReader> root) {
-  Pump pump(std::move(root));
+Step read_document(std::string_view text, ElementReader root) {
+  Pump pump(root);
   return pump.run(text);
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
-#include <memory>
+#include <cstddef>
+#include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "base/result.h"
@@ -12,36 +14,86 @@ using Step = base::Result<base::Ok, XmlError>;
 
 inline Step step_failed(std::string message) { return base::fail(XmlError{std::move(message)}); }
 
+struct FieldRule;
+
 // Reads one element of an answer as the parser meets it, without a tree.
+// A reader is a small value of one of a few kinds: the pump keeps one per
+// open element on a stack, so reading an element allocates nothing. Names
+// and values come as the parser's NUL-terminated strings and are measured
+// only when read.
 class ElementReader {
  public:
-  using Child = base::Result<std::unique_ptr<ElementReader>, XmlError>;
+  using Child = base::Result<ElementReader, XmlError>;
+  // Adds an entry for a child element of that name to the list and returns
+  // its reader, or why there can be no such entry.
+  using MakeEntry = Child (*)(void* list, std::string_view local_name);
 
-  virtual ~ElementReader() = default;
+  // Skips the element with all inside.
+  ElementReader() = default;
+  // Reads a record's fields from the element's attributes and child
+  // elements, each matched by name; everything else is skipped. At most 32
+  // rules, of which `required` has a bit set for each that must be given;
+  // they and the record must outlive the reader.
+  static ElementReader record(const FieldRule* rules, std::size_t count, std::uint32_t required,
+                              void* record);
+  // Reads the element's text into the field of `rule`.
+  static ElementReader text(const FieldRule& rule, void* record);
+  // Reads every child element as one entry of a list and ignores
+  // attributes. A non-empty `empty_error` (a literal) is the failure of a
+  // list without entries.
+  static ElementReader list(MakeEntry make_entry, void* list, std::string_view empty_error = {});
+
+  bool skips() const { return kind_ == Kind::kSkip; }
+  // Only a reader of a text field keeps the element's own text.
+  bool keeps_text() const { return kind_ == Kind::kText; }
 
   // Each attribute written on the element, in document order.
-  virtual Step attribute(std::string_view /*name*/, std::string_view /*value*/) {
-    return base::Ok{};
-  }
-  // A child element by its local name; a null reader skips it with all inside.
-  virtual Child child(std::string_view /*local_name*/) { return std::unique_ptr<ElementReader>(); }
-  // One piece of the element's own text; pieces arrive around references and CDATA.
-  virtual void text(std::string_view /*piece*/) {}
-  // A reference to an undefined entity in the element's own text, which the
-  // parser leaves out. Only a reader that keeps the text has lost part of it.
-  virtual Step undefined_entity(std::string_view /*entity*/) { return base::Ok{}; }
+  Step attribute(const char* name, const char* value);
   // An attribute whose value held a reference to an undefined entity, in
   // place of `attribute`: the parser left the reference out of the value.
-  virtual Step attribute_with_undefined_entity(std::string_view /*name*/,
-                                               std::string_view /*entity*/) {
-    return base::Ok{};
-  }
-  // The element's end: whatever it read must be complete now.
-  virtual Step end() = 0;
+  Step attribute_with_undefined_entity(std::string_view name, std::string_view entity);
+  // A child element by its name as written, matched by its local name (past
+  // any namespace prefix); a skipping reader skips it.
+  Child child(const char* name);
+  // A reference to an undefined entity in the element's own text, which the
+  // parser leaves out. Only a reader that keeps the text has lost part of it.
+  Step undefined_entity(std::string_view entity) const;
+  // The element's end, with its own text when it keeps it (trimmed): what
+  // it read must be complete now.
+  Step end(std::string_view text) const;
+
+ private:
+  enum class Kind : std::uint8_t { kSkip, kRecord, kText, kList };
+  static constexpr std::uint8_t kNoRule = 32;
+
+  // The index of the rule named `name`, or rule_count_. Attributes mostly
+  // come in the order of the rules, so the search starts after the rule
+  // found last.
+  std::uint8_t find(const char* name);
+  bool given(std::size_t index) const { return (given_ >> index) & 1u; }
+  void set_given(std::size_t index) { given_ |= std::uint32_t{1} << index; }
+  Child child_of_record(const char* name);
+  Step end_of_record() const;
+
+  Kind kind_ = Kind::kSkip;
+  std::uint8_t rule_count_ = 0;
+  // Where the next search for a rule starts.
+  std::uint8_t next_rule_ = 0;
+  // The rule of the last child element, for runs; kNoRule before the first
+  // child and after one that no rule reads (a run only matters for a rule).
+  std::uint8_t previous_child_ = kNoRule;
+  std::uint32_t given_ = 0;
+  std::uint32_t required_ = 0;
+  // A record's rules, or a text field's one rule.
+  const FieldRule* rules_ = nullptr;
+  // The record or the list filled.
+  void* target_ = nullptr;
+  MakeEntry make_entry_ = nullptr;
+  std::string_view empty_error_;
 };
 
 // Runs a complete answer text through `root`, which reads the first element.
 // Nothing after that element's end is read.
-Step read_document(std::string_view text, std::unique_ptr<ElementReader> root);
+Step read_document(std::string_view text, ElementReader root);
 
 }  // namespace vendra

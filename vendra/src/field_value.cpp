@@ -1,12 +1,18 @@
 #include "field_value.h"
 
 #include <charconv>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
 #include <optional>
 #include <system_error>
 #include <type_traits>
+#include <utility>
 
 namespace vendra {
 namespace {
+
+constexpr std::ptrdiff_t kDigitsWithoutOverflow = 18;
 
 template <class Integer>
 Step read_integer(std::string_view field, std::string_view text, std::string_view width,
@@ -14,6 +20,10 @@ Step read_integer(std::string_view field, std::string_view text, std::string_vie
   const auto invalid = [&] {
     return step_failed("invalid integer `" + std::string(text) + "` for field `" +
                        std::string(field) + "`");
+  };
+  const auto out_of_range = [&] {
+    return step_failed("integer `" + std::string(text) + "` out of range for field `" +
+                       std::string(field) + "` (" + std::string(width) + ")");
   };
   // An optional sign, then digits and nothing else. from_chars takes "-" for
   // signed types only and never "+", so "+" is stripped here.
@@ -25,13 +35,27 @@ Step read_integer(std::string_view field, std::string_view text, std::string_vie
   if (std::is_signed_v<Integer> && !plus && digits != last && *digits == '-') ++digits;
   if (digits == last || *digits < '0' || *digits > '9') return invalid();
 
+  // Up to 18 digits fit 64 bits whatever they are: read here, they cost a
+  // fraction of from_chars, which checks for overflow at every digit.
+  if (last - digits <= kDigitsWithoutOverflow) {
+    std::int64_t magnitude = 0;
+    for (const char* digit = digits; digit != last; ++digit) {
+      if (*digit < '0' || *digit > '9') return invalid();
+      magnitude = magnitude * 10 + (*digit - '0');
+    }
+    const std::int64_t value = digits != first ? -magnitude : magnitude;
+    if (std::cmp_less(value, std::numeric_limits<Integer>::min()) ||
+        std::cmp_greater(value, std::numeric_limits<Integer>::max())) {
+      return out_of_range();
+    }
+    out = static_cast<Integer>(value);
+    return base::Ok{};
+  }
+
   Integer value{};
   const auto [end, error] = std::from_chars(first, last, value, 10);
   if (end != last) return invalid();
-  if (error == std::errc::result_out_of_range) {
-    return step_failed("integer `" + std::string(text) + "` out of range for field `" +
-                       std::string(field) + "` (" + std::string(width) + ")");
-  }
+  if (error == std::errc::result_out_of_range) return out_of_range();
   if (error != std::errc()) return invalid();
   out = value;
   return base::Ok{};

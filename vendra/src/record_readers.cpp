@@ -1,5 +1,7 @@
 #include "record_readers.h"
 
+#include <cstring>
+
 namespace vendra {
 namespace {
 
@@ -17,73 +19,152 @@ Step undefined_entity_in(std::string_view field, std::string_view entity) {
   return step_failed("undefined entity " + quoted(entity) + " in field " + quoted(field));
 }
 
+// Whether the parser's NUL-terminated `name` is `rule_name`, itself a literal
+// ending in NUL. Most names that differ, differ in their first letter.
+bool is_named(std::string_view rule_name, const char* name) {
+  return rule_name[0] == name[0] && std::strcmp(rule_name.data() + 1, name + 1) == 0;
+}
+
+// The name past its namespace prefix, still NUL-terminated.
+const char* local_name(const char* name) {
+  const char* const colon = std::strchr(name, ':');
+  return colon == nullptr ? name : colon + 1;
+}
+
 }  // namespace
 
-Step TextReader::undefined_entity(std::string_view entity) {
-  return undefined_entity_in(rule_.name, entity);
+ElementReader ElementReader::record(const FieldRule* rules, std::size_t count,
+                                    std::uint32_t required, void* record) {
+  ElementReader reader;
+  reader.kind_ = Kind::kRecord;
+  reader.rules_ = rules;
+  reader.rule_count_ = static_cast<std::uint8_t>(count);
+  reader.required_ = required;
+  reader.target_ = record;
+  return reader;
 }
 
-ElementReader::Child TextReader::child(std::string_view local_name) {
-  return base::fail(XmlError{"unexpected element " + quoted(local_name) + " in text field " +
-                             quoted(rule_.name)});
+ElementReader ElementReader::text(const FieldRule& rule, void* record) {
+  ElementReader reader;
+  reader.kind_ = Kind::kText;
+  reader.rules_ = &rule;
+  reader.target_ = record;
+  return reader;
 }
 
-std::size_t RecordReader::find(std::string_view name) const {
-  for (std::size_t i = 0; i < rules_.size(); ++i) {
-    if (rules_[i].name == name) return i;
+ElementReader ElementReader::list(MakeEntry make_entry, void* list, std::string_view empty_error) {
+  ElementReader reader;
+  reader.kind_ = Kind::kList;
+  reader.make_entry_ = make_entry;
+  reader.target_ = list;
+  reader.empty_error_ = empty_error;
+  return reader;
+}
+
+std::uint8_t ElementReader::find(const char* name) {
+  for (std::uint8_t i = next_rule_; i < rule_count_; ++i) {
+    if (is_named(rules_[i].name, name)) {
+      next_rule_ = i + 1;
+      return i;
+    }
   }
-  return rules_.size();
+  for (std::uint8_t i = 0; i < next_rule_; ++i) {
+    if (is_named(rules_[i].name, name)) {
+      next_rule_ = i + 1;
+      return i;
+    }
+  }
+  return rule_count_;
 }
 
-Step RecordReader::attribute(std::string_view name, std::string_view value) {
-  const std::size_t index = find(name);
-  if (index == rules_.size()) return base::Ok{};
+Step ElementReader::attribute(const char* name, const char* value) {
+  if (kind_ != Kind::kRecord) return base::Ok{};
+  const std::uint8_t index = find(name);
+  if (index == rule_count_) return base::Ok{};
   const FieldRule& rule = rules_[index];
   if (given(index)) return step_failed("duplicate field " + quoted(name));
   set_given(index);
   // An empty attribute leaves an optional field absent, whatever its type.
-  if (!rule.required && value.empty()) return base::Ok{};
+  if (!rule.required && *value == '\0') return base::Ok{};
   if (rule.kind != FieldKind::kValue) {
     return step_failed("field " + quoted(name) + " cannot be read from an attribute");
   }
-  return rule.assign(rule.name, value, record_);
+  return rule.assign(rule.name, value, target_);
 }
 
-Step RecordReader::attribute_with_undefined_entity(std::string_view name, std::string_view entity) {
-  if (find(name) == rules_.size()) return base::Ok{};
-  return undefined_entity_in(name, entity);
-}
-
-ElementReader::Child RecordReader::child(std::string_view local_name) {
-  const std::size_t index = find(local_name);
-  const bool continues_run = index == previous_child_;
-  if (index == rules_.size()) {
-    previous_child_ = kNoRule;
-    return std::unique_ptr<ElementReader>();
-  }
-  previous_child_ = index;
-  const FieldRule& rule = rules_[index];
-  if (rule.kind == FieldKind::kRun && continues_run) return rule.open(record_);
-  if (given(index)) {
-    return base::fail(XmlError{"duplicate field " + quoted(local_name)});
-  }
-  set_given(index);
-  if (rule.kind == FieldKind::kValue) {
-    return std::unique_ptr<ElementReader>(std::make_unique<TextReader>(rule, record_));
-  }
-  return rule.open(record_);
-}
-
-Step RecordReader::end() {
-  for (std::size_t i = 0; i < rules_.size(); ++i) {
-    if (rules_[i].required && !given(i))
-      return step_failed("missing field " + quoted(rules_[i].name));
+Step ElementReader::attribute_with_undefined_entity(std::string_view name,
+                                                    std::string_view entity) {
+  if (kind_ != Kind::kRecord) return base::Ok{};
+  for (std::size_t i = 0; i < rule_count_; ++i) {
+    if (rules_[i].name == name) return undefined_entity_in(name, entity);
   }
   return base::Ok{};
 }
 
-Step ListReader::end() {
-  if (entries_ == 0 && !empty_error_.empty()) return step_failed(std::string(empty_error_));
+ElementReader::Child ElementReader::child(const char* name) {
+  switch (kind_) {
+    case Kind::kSkip:
+      return ElementReader();
+    case Kind::kRecord:
+      return child_of_record(name);
+    case Kind::kText:
+      return base::fail(XmlError{"unexpected element " + quoted(local_name(name)) +
+                                 " in text field " + quoted(rules_->name)});
+    case Kind::kList:
+      empty_error_ = {};  // the list has an entry
+      return make_entry_(target_, local_name(name));
+  }
+  return ElementReader();
+}
+
+ElementReader::Child ElementReader::child_of_record(const char* name) {
+  // No rule's name has a prefix, so a prefixed name is looked up again
+  // without it; the names planners write mostly have none.
+  std::uint8_t index = find(name);
+  if (index == rule_count_) {
+    if (const char* const local = local_name(name); local != name) index = find(local);
+  }
+  const bool continues_run = index == previous_child_;
+  if (index == rule_count_) {
+    previous_child_ = kNoRule;
+    return ElementReader();
+  }
+  previous_child_ = index;
+  const FieldRule& rule = rules_[index];
+  if (rule.kind == FieldKind::kRun && continues_run) return rule.open(target_);
+  if (given(index)) return base::fail(XmlError{"duplicate field " + quoted(rule.name)});
+  set_given(index);
+  if (rule.kind == FieldKind::kValue) return text(rule, target_);
+  return rule.open(target_);
+}
+
+Step ElementReader::undefined_entity(std::string_view entity) const {
+  if (kind_ != Kind::kText) return base::Ok{};
+  return undefined_entity_in(rules_->name, entity);
+}
+
+Step ElementReader::end(std::string_view text) const {
+  switch (kind_) {
+    case Kind::kSkip:
+      return base::Ok{};
+    case Kind::kRecord:
+      return end_of_record();
+    case Kind::kText:
+      return rules_->assign(rules_->name, text, target_);
+    case Kind::kList:
+      if (!empty_error_.empty()) return step_failed(std::string(empty_error_));
+      return base::Ok{};
+  }
+  return base::Ok{};
+}
+
+Step ElementReader::end_of_record() const {
+  if ((required_ & ~given_) == 0) return base::Ok{};
+  // The first missing field in the order of the rules.
+  for (std::size_t i = 0; i < rule_count_; ++i) {
+    if (rules_[i].required && !given(i))
+      return step_failed("missing field " + quoted(rules_[i].name));
+  }
   return base::Ok{};
 }
 

@@ -1,7 +1,8 @@
 #include "vendra/xml_decode.h"
 
 #include <cstddef>
-#include <memory>
+#include <cstdint>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -9,12 +10,13 @@
 
 #include "element_reader.h"
 #include "location_decode.h"
+#include "prefetch.h"
 #include "record_readers.h"
 
 namespace vendra {
 namespace {
 
-using Reader = std::unique_ptr<ElementReader>;
+using Reader = ElementReader;
 
 // Each builds the reader that fills one record from its element. The record
 // stays where it is until the reader ends.
@@ -45,19 +47,31 @@ Reader open_member(void* record) {
   }
 }
 
+// A new last entry of `entries`. The room of the entry after it is asked
+// for meanwhile: records are large, and their memory written cold stalls
+// the reading of each entry.
+template <class Entries>
+typename Entries::reference new_entry(Entries& entries) {
+  auto& entry = entries.emplace_back();
+  if (entries.size() < entries.capacity()) {
+    prefetch_for_write(entries.data() + entries.size(), sizeof(entry));
+  }
+  return entry;
+}
+
 // The reader of a new last entry of the list in member M of a record.
 template <auto M>
 Reader open_entry(void* record) {
-  return read((static_cast<rules::RecordOf<M>*>(record)->*M).emplace_back());
+  return read(new_entry(static_cast<rules::RecordOf<M>*>(record)->*M));
 }
 
 template <auto M>
-constexpr FieldRule nested(std::string_view name) {
+constexpr FieldRule nested(RuleName name) {
   return element<M, &open_member<M>>(name);
 }
 
 template <auto M>
-constexpr FieldRule entries(std::string_view name) {
+constexpr FieldRule entries(RuleName name) {
   return run<&open_entry<M>>(name);
 }
 
@@ -72,7 +86,7 @@ ElementReader::Child add_entry(void* list, std::string_view /*local_name*/) {
   if constexpr (std::is_same_v<List, Trip>) {
     if (entries.empty()) entries.reserve(kLegsAtOnce);
   }
-  return read(entries.emplace_back());
+  return read(new_entry(entries));
 }
 
 ElementReader::Child add_location(void* list, std::string_view name) {
@@ -147,36 +161,43 @@ constexpr FieldRule kJourneyDetail[] = {
     nested<&JourneyDetail::MessageList>("MessageList"),
 };
 
+// The fields a record cannot do without, one bit each.
 template <std::size_t N>
-Reader record_reader(const FieldRule (&rules)[N], void* record) {
-  static_assert(N <= 32, "a record reader keeps one bit per field");
-  return std::make_unique<RecordReader>(rules, record);
+constexpr std::uint32_t required_fields(const FieldRule (&rules)[N]) {
+  std::uint32_t required = 0;
+  for (std::size_t i = 0; i < N; ++i) {
+    if (rules[i].required) required |= std::uint32_t{1} << i;
+  }
+  return required;
 }
 
-Reader read(LegLocation& out) { return record_reader(kLegLocation, &out); }
-Reader read(LegNote& out) { return record_reader(kLegNote, &out); }
-Reader read(JourneyDetailRef& out) { return record_reader(kJourneyDetailRef, &out); }
-Reader read(Message& out) { return record_reader(kMessage, &out); }
-Reader read(Leg& out) { return record_reader(kLeg, &out); }
-Reader read(StopLocation& out) { return record_reader(kStopLocation, &out); }
-Reader read(CoordLocation& out) { return record_reader(kCoordLocation, &out); }
-Reader read(Stop& out) { return record_reader(kStop, &out); }
-Reader read(Note& out) { return record_reader(kNote, &out); }
-Reader read(JourneyDetail& out) { return record_reader(kJourneyDetail, &out); }
-
-Reader read(MessageList& out) {
-  return std::make_unique<ListReader>(&add_entry<MessageList>, &out);
+template <const auto& Rules>
+Reader record_reader(void* record) {
+  static_assert(std::size(Rules) <= 32, "a record reader keeps one bit per field");
+  static constexpr std::uint32_t kRequired = required_fields(Rules);
+  return ElementReader::record(Rules, std::size(Rules), kRequired, record);
 }
 
-Reader read(Trip& out) {
-  return std::make_unique<ListReader>(&add_entry<Trip>, &out, "trip without legs");
-}
+Reader read(LegLocation& out) { return record_reader<kLegLocation>(&out); }
+Reader read(LegNote& out) { return record_reader<kLegNote>(&out); }
+Reader read(JourneyDetailRef& out) { return record_reader<kJourneyDetailRef>(&out); }
+Reader read(Message& out) { return record_reader<kMessage>(&out); }
+Reader read(Leg& out) { return record_reader<kLeg>(&out); }
+Reader read(StopLocation& out) { return record_reader<kStopLocation>(&out); }
+Reader read(CoordLocation& out) { return record_reader<kCoordLocation>(&out); }
+Reader read(Stop& out) { return record_reader<kStop>(&out); }
+Reader read(Note& out) { return record_reader<kNote>(&out); }
+Reader read(JourneyDetail& out) { return record_reader<kJourneyDetail>(&out); }
 
-Reader read(TripList& out) { return std::make_unique<ListReader>(&add_entry<TripList>, &out); }
+Reader read(MessageList& out) { return ElementReader::list(&add_entry<MessageList>, &out); }
+
+Reader read(Trip& out) { return ElementReader::list(&add_entry<Trip>, &out, "trip without legs"); }
+
+Reader read(TripList& out) { return ElementReader::list(&add_entry<TripList>, &out); }
 
 Reader read(LocationList& out, bool allow_none) {
-  if (allow_none) return std::make_unique<ListReader>(&add_location, &out);
-  return std::make_unique<ListReader>(&add_location, &out, "location list without locations");
+  if (allow_none) return ElementReader::list(&add_location, &out);
+  return ElementReader::list(&add_location, &out, "location list without locations");
 }
 
 // Decodes into a fresh root record; nothing of a failed answer is kept.

@@ -82,6 +82,9 @@ TEST(LocationListDecode, IntegersAreSignAndDigitsWithinTheirWidth) {
       {"\xd9\xa3", "3", "invalid integer `\xd9\xa3` for field `x`"},  // ARABIC-INDIC DIGIT THREE
       {"2147483648", "3", "integer `2147483648` out of range for field `x` (signed 32-bit)"},
       {"-2147483649", "3", "integer `-2147483649` out of range for field `x` (signed 32-bit)"},
+      // 18 digits and 19, on either side of the short numbers' own reading.
+      {"1", "-999999999999999999", nullptr},
+      {"1", "-9223372036854775808", nullptr},
       {"1", "9223372036854775808",
        "integer `9223372036854775808` out of range for field `id` (signed 64-bit)"},
       {"1", "99999999999999999999999",
@@ -98,6 +101,13 @@ TEST(LocationListDecode, IntegersAreSignAndDigitsWithinTheirWidth) {
   ASSERT_TRUE(padded);
   EXPECT_EQ(std::get<StopLocation>(padded->at(0)),
             (StopLocation{.name = "a", .x = 7, .y = 0, .id = 123}));
+  const auto widest =
+      decode_location_list(R"(<LocationList><StopLocation name="a" x="-2147483648" y="2147483647")"
+                           R"( id="-999999999999999999"/></LocationList>)");
+  ASSERT_TRUE(widest);
+  EXPECT_EQ(
+      std::get<StopLocation>(widest->at(0)),
+      (StopLocation{.name = "a", .x = -2147483648, .y = 2147483647, .id = -999999999999999999}));
 }
 
 }  // namespace
