@@ -6,6 +6,7 @@
 #include <simdjson.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -70,6 +71,17 @@ bool expat_parse(std::string_view text) {
 
 using Clock = std::chrono::steady_clock;
 
+// Has the allocator finish freeing what was freed before. glibc keeps small
+// freed blocks apart and merges them only at the next large allocation,
+// which would make the next decoding pay for the freeing before it; one
+// large block taken and given back does that merging now.
+void settle_freed_memory() {
+  constexpr std::size_t kLargeBlock = 64 * 1024;  // below the size glibc maps apart
+  void* block = std::malloc(kLargeBlock);
+  benchmark::DoNotOptimize(block);
+  std::free(block);
+}
+
 // Runs `decode` once per iteration, timing the decoding only: what it made
 // is freed with the clock stopped, the freeing timed apart (counter free_ms).
 // Freeing the records of one answer is the caller's cost whenever it lets
@@ -83,6 +95,7 @@ void time_decoding(benchmark::State& state, Decode decode) {
     state.PauseTiming();
     const auto start = Clock::now();
     { auto gone = std::move(made); }
+    settle_freed_memory();
     free_seconds += std::chrono::duration<double>(Clock::now() - start).count();
     state.ResumeTiming();
   }
