@@ -1,7 +1,8 @@
 // Runs a program with no input and its output on a pipe, and reports on one
 // line: the seconds until its output held a given text (until it ended when
 // the text is empty), the seconds until it ended, its peak resident memory in
-// kilobytes and its exit status; then the program's output.
+// kilobytes until then (when the text arrived, else until it ended), its peak
+// until it ended, and its exit status; then the program's output.
 //
 // It is a process of its own, and a small one, because a child started by a
 // large process counts that process's memory in its own peak: the kernel
@@ -22,6 +23,24 @@
 #include <string_view>
 
 extern char** environ;
+
+namespace {
+
+// The peak resident memory of a running process so far (VmHWM), or -1.
+long peak_resident_kb(pid_t pid) {
+  const std::string path = "/proc/" + std::to_string(pid) + "/status";
+  std::FILE* file = std::fopen(path.c_str(), "r");
+  if (file == nullptr) return -1;
+  long peak = -1;
+  char line[256];
+  while (std::fgets(line, sizeof line, file) != nullptr) {
+    if (std::sscanf(line, "VmHWM: %ld kB", &peak) == 1) break;
+  }
+  std::fclose(file);
+  return peak;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 3) {
@@ -50,6 +69,7 @@ int main(int argc, char** argv) {
 
   std::string output;
   double ready_seconds = -1;
+  long ready_peak_kb = -1;
   std::array<char, 4096> buffer{};
   for (;;) {
     const ssize_t got = read(pipe_fds[0], buffer.data(), buffer.size());
@@ -57,6 +77,7 @@ int main(int argc, char** argv) {
     output.append(buffer.data(), static_cast<std::size_t>(got));
     if (ready_seconds < 0 && !ready_text.empty() && output.find(ready_text) != std::string::npos) {
       ready_seconds = since_start();
+      ready_peak_kb = peak_resident_kb(pid);
     }
   }
   int status = 0;
@@ -64,8 +85,10 @@ int main(int argc, char** argv) {
   wait4(pid, &status, 0, &usage);
   const double exit_seconds = since_start();
   if (ready_seconds < 0) ready_seconds = exit_seconds;
+  if (ready_peak_kb < 0) ready_peak_kb = usage.ru_maxrss;
   const int exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  std::printf("%.9f %.9f %ld %d\n", ready_seconds, exit_seconds, usage.ru_maxrss, exit_status);
+  std::printf("%.9f %.9f %ld %ld %d\n", ready_seconds, exit_seconds, ready_peak_kb, usage.ru_maxrss,
+              exit_status);
   std::fwrite(output.data(), 1, output.size(), stdout);
   return 0;
 }

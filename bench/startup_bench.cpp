@@ -1,5 +1,7 @@
 // Figure 7: the program's start-up to its first prompt and its peak resident
-// memory, against the curl command-line tool fetching the same base URL once.
+// memory at that prompt, against the curl command-line tool fetching the same
+// base URL once (until it ends, as it has no prompt). What the program's exit
+// adds to its peak is shown apart (exit_peak_rss_kb).
 // Both run as child processes, through a small launcher, against one stand-in
 // in this process.
 
@@ -32,7 +34,8 @@ constexpr std::string_view kFirstPrompt = "Connected!\n> ";
 struct ChildRun {
   double ready_seconds = 0;  // until the ready text arrived, else until exit
   double exit_seconds = 0;
-  long peak_rss_kb = 0;
+  long peak_rss_kb = 0;  // until the ready text arrived, else until exit
+  long exit_peak_rss_kb = 0;
   int exit_status = -1;
   std::string output;
 };
@@ -80,8 +83,8 @@ std::optional<ChildRun> run_child(const std::vector<std::string>& argv,
   const auto line_end = report.find('\n');
   if (line_end == std::string::npos) return std::nullopt;
   ChildRun run;
-  if (std::sscanf(report.c_str(), "%lf %lf %ld %d", &run.ready_seconds, &run.exit_seconds,
-                  &run.peak_rss_kb, &run.exit_status) != 4) {
+  if (std::sscanf(report.c_str(), "%lf %lf %ld %ld %d", &run.ready_seconds, &run.exit_seconds,
+                  &run.peak_rss_kb, &run.exit_peak_rss_kb, &run.exit_status) != 5) {
     return std::nullopt;
   }
   run.output = report.substr(line_end + 1);
@@ -119,6 +122,7 @@ void measure(benchmark::State& state, const std::vector<std::string>& argv,
     return;
   }
   double peak_rss_kb = 0;
+  double exit_peak_rss_kb = 0;
   double exit_seconds = 0;
   for (auto _ : state) {
     const auto run = run_child(argv, ready_text);
@@ -128,9 +132,14 @@ void measure(benchmark::State& state, const std::vector<std::string>& argv,
     }
     state.SetIterationTime(run->ready_seconds);
     peak_rss_kb += static_cast<double>(run->peak_rss_kb);
+    exit_peak_rss_kb += static_cast<double>(run->exit_peak_rss_kb);
     exit_seconds += run->exit_seconds;
   }
   state.counters[kPeakRssKb] = benchmark::Counter(peak_rss_kb, benchmark::Counter::kAvgIterations);
+  // What ending the process adds: the destructors of every loaded library
+  // touch pages of their own.
+  state.counters["exit_peak_rss_kb"] =
+      benchmark::Counter(exit_peak_rss_kb, benchmark::Counter::kAvgIterations);
   state.counters["exit_ms"] =
       benchmark::Counter(exit_seconds * 1e3, benchmark::Counter::kAvgIterations);
   state.counters[kItems] = 1;

@@ -107,8 +107,8 @@ constexpr std::array kRows = {
         {},
         Target::kRatioAtMost,
         1.0},
-    Row{"7b peak resident memory (vs curl run)", "startup/ours", "startup/curl", Metric::kMegabytes,
-        kPeakRssKb, Target::kRatioAtMost, 1.1},
+    Row{"7b peak resident memory at the first prompt (vs curl run)", "startup/ours", "startup/curl",
+        Metric::kMegabytes, kPeakRssKb, Target::kRatioAtMost, 1.1},
 };
 
 double counter(const Run& run, std::string_view name) {
