@@ -76,7 +76,7 @@ using Clock = std::chrono::steady_clock;
 // which would make the next decoding pay for the freeing before it; one
 // large block taken and given back does that merging now.
 void settle_freed_memory() {
-  constexpr std::size_t kLargeBlock = 64 * 1024;  // below the size glibc maps apart
+  constexpr std::size_t kLargeBlock = std::size_t{64} * 1024;  // below what glibc maps apart
   void* block = std::malloc(kLargeBlock);
   benchmark::DoNotOptimize(block);
   std::free(block);
