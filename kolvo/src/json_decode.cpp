@@ -239,7 +239,10 @@ class Decoder {
     std::string_view text;
     if (!read_string(value, start(value), "a string", text)) return false;
     // The view dies with the next document; the record keeps its own copy.
-    out.assign(text);
+    // The field is new and empty: appending skips the overlap checks that
+    // assign makes.
+    out.clear();
+    out.append(text);
     return true;
   }
 
