@@ -373,23 +373,23 @@ class Decoder {
     // The service writes the keys in the record's order: as long as it does,
     // each value goes straight into its member. The first field that breaks
     // the order is left to the general loop below.
-    bool ok = true;
-    bool in_order = true;
+    // One state, tested once for each field.
+    enum class Pass { kInOrder, kOutOfOrder, kFailed };
+    Pass pass = Pass::kInOrder;
     std::optional<od::field> pending;
-    std::size_t position = 0;
     std::size_t matched = 0;
     RecordFields<R>::visit(out, [&](std::string_view, std::string_view key, auto& member) {
-      const std::size_t index = position++;
-      if (!ok || !in_order) return;
+      if (pass != Pass::kInOrder) return;
       if (!(it != end)) {
-        in_order = false;
+        pass = Pass::kOutOfOrder;
         return;
       }
       // Each result is used where it stands, here and below: copying a field
       // or value out of its result stalls on the copy.
       auto taken = *it;
       if (taken.error() != simdjson::SUCCESS) {
-        ok = fail(here(), "malformed object");
+        fail(here(), "malformed object");
+        pass = Pass::kFailed;
         return;
       }
       od::field& field = taken.value_unsafe();
@@ -397,19 +397,23 @@ class Decoder {
       // to one is written without escapes and is its own text.
       if (!field.key().unsafe_is_equal(key)) {
         pending.emplace(std::move(field));
-        in_order = false;
+        pass = Pass::kOutOfOrder;
         return;
       }
-      seen[index] = true;
       ++matched;
-      ok = read(field.value(), member, depth + 1);
-      if (ok) ++it;
+      if (!read(field.value(), member, depth + 1)) {
+        pass = Pass::kFailed;
+        return;
+      }
+      ++it;
     });
-    if (!ok) {
+    if (pass == Pass::kFailed) {
       // The value that failed is the last one matched, if any.
       if (matched > 0) name_field(keys[matched - 1]);
       return false;
     }
+    // The fields read in order are the first `matched` of the record.
+    if (matched > 0) seen = GivenFields(~std::uint64_t{0} >> (kMaxFields - matched));
 
     // Keys out of order, unknown or repeated: the key after the last one
     // found is still tried first.
