@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <type_traits>
 #include <vector>
 
 #include "json_text.h"
@@ -308,6 +309,15 @@ class Decoder {
         return fail(here(), "expected `,` or `]`");
       }
       od::value& element = result.value_unsafe();
+      if constexpr (std::is_same_v<T, std::string> || std::is_integral_v<T>) {
+        // A scalar's token reaches to the next one: a comma after the first
+        // entry means a second, and the list starts with room for both
+        // instead of growing at once.
+        if (out.empty()) {
+          const std::string_view token = element.raw_json_token();
+          if (token.data()[token.size()] == ',') out.reserve(2);
+        }
+      }
       // Read in place: a failure drops the whole answer, so a half-read entry
       // is never seen.
       if (!read(element, out.emplace_back(), depth + 1)) return false;
