@@ -463,6 +463,9 @@ class Decoder {
       if (taken.error() != simdjson::SUCCESS) return fail(here(), "malformed object");
       if (!read_any(taken.value_unsafe())) return false;
     }
+    // Only fields of the record are marked, so a full count means none is
+    // missing; the first missing one is looked for only when one is.
+    if (seen.count() == fields) return true;
     for (std::size_t i = 0; i < fields; ++i) {
       if (!seen[i]) return fail(closing(), "missing field " + ticked(keys[i]));
     }
