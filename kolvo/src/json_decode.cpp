@@ -240,8 +240,8 @@ class Decoder {
     std::string_view text;
     if (!read_string(value, start(value), "a string", text)) return false;
     // The view dies with the next document; the record keeps its own copy.
-    // The field is new and empty: appending skips the overlap checks that
-    // assign makes.
+    // Appended to the emptied field rather than assigned: append copies
+    // without the overlap checks of assign.
     out.clear();
     out.append(text);
     return true;
@@ -382,8 +382,8 @@ class Decoder {
 
     // The service writes the keys in the record's order: as long as it does,
     // each value goes straight into its member. The first field that breaks
-    // the order is left to the general loop below.
-    // One state, tested once for each field.
+    // the order is left to the general loop below. One state, tested once
+    // for each field, says which.
     enum class Pass { kInOrder, kOutOfOrder, kFailed };
     Pass pass = Pass::kInOrder;
     std::optional<od::field> pending;

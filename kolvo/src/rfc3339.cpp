@@ -113,8 +113,8 @@ bool is_leap_year(std::int64_t year) {
   return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
 }
 
-// Whether the day exists in the proleptic Gregorian calendar. Plain
-// arithmetic: std::chrono's check cost more than the rest of the parse.
+// Whether the day exists in the proleptic Gregorian calendar, any year: only
+// the leap rule looks at the year.
 bool valid_day(std::int64_t year, std::uint32_t month, std::uint32_t day) {
   if (month < 1 || month > 12 || day < 1) return false;
   constexpr std::uint8_t kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
