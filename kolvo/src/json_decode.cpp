@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <type_traits>
 #include <vector>
 
 #include "json_text.h"
@@ -239,7 +240,10 @@ class Decoder {
     std::string_view text;
     if (!read_string(value, start(value), "a string", text)) return false;
     // The view dies with the next document; the record keeps its own copy.
-    out.assign(text);
+    // Appended to the emptied field rather than assigned: append copies
+    // without the overlap checks of assign.
+    out.clear();
+    out.append(text);
     return true;
   }
 
@@ -305,6 +309,15 @@ class Decoder {
         return fail(here(), "expected `,` or `]`");
       }
       od::value& element = result.value_unsafe();
+      if constexpr (std::is_same_v<T, std::string> || std::is_integral_v<T>) {
+        // A scalar's token reaches to the next one: a comma after the first
+        // entry means a second, and the list starts with room for both
+        // instead of growing at once.
+        if (out.empty()) {
+          const std::string_view token = element.raw_json_token();
+          if (token.data()[token.size()] == ',') out.reserve(2);
+        }
+      }
       // Read in place: a failure drops the whole answer, so a half-read entry
       // is never seen.
       if (!read(element, out.emplace_back(), depth + 1)) return false;
@@ -369,24 +382,24 @@ class Decoder {
 
     // The service writes the keys in the record's order: as long as it does,
     // each value goes straight into its member. The first field that breaks
-    // the order is left to the general loop below.
-    bool ok = true;
-    bool in_order = true;
+    // the order is left to the general loop below. One state, tested once
+    // for each field, says which.
+    enum class Pass { kInOrder, kOutOfOrder, kFailed };
+    Pass pass = Pass::kInOrder;
     std::optional<od::field> pending;
-    std::size_t position = 0;
     std::size_t matched = 0;
     RecordFields<R>::visit(out, [&](std::string_view, std::string_view key, auto& member) {
-      const std::size_t index = position++;
-      if (!ok || !in_order) return;
+      if (pass != Pass::kInOrder) return;
       if (!(it != end)) {
-        in_order = false;
+        pass = Pass::kOutOfOrder;
         return;
       }
       // Each result is used where it stands, here and below: copying a field
       // or value out of its result stalls on the copy.
       auto taken = *it;
       if (taken.error() != simdjson::SUCCESS) {
-        ok = fail(here(), "malformed object");
+        fail(here(), "malformed object");
+        pass = Pass::kFailed;
         return;
       }
       od::field& field = taken.value_unsafe();
@@ -394,19 +407,23 @@ class Decoder {
       // to one is written without escapes and is its own text.
       if (!field.key().unsafe_is_equal(key)) {
         pending.emplace(std::move(field));
-        in_order = false;
+        pass = Pass::kOutOfOrder;
         return;
       }
-      seen[index] = true;
       ++matched;
-      ok = read(field.value(), member, depth + 1);
-      if (ok) ++it;
+      if (!read(field.value(), member, depth + 1)) {
+        pass = Pass::kFailed;
+        return;
+      }
+      ++it;
     });
-    if (!ok) {
+    if (pass == Pass::kFailed) {
       // The value that failed is the last one matched, if any.
       if (matched > 0) name_field(keys[matched - 1]);
       return false;
     }
+    // The fields read in order are the first `matched` of the record.
+    if (matched > 0) seen = GivenFields(~std::uint64_t{0} >> (kMaxFields - matched));
 
     // Keys out of order, unknown or repeated: the key after the last one
     // found is still tried first.
@@ -446,6 +463,9 @@ class Decoder {
       if (taken.error() != simdjson::SUCCESS) return fail(here(), "malformed object");
       if (!read_any(taken.value_unsafe())) return false;
     }
+    // Only fields of the record are marked, so a full count means none is
+    // missing; the first missing one is looked for only when one is.
+    if (seen.count() == fields) return true;
     for (std::size_t i = 0; i < fields; ++i) {
       if (!seen[i]) return fail(closing(), "missing field " + ticked(keys[i]));
     }

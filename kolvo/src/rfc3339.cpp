@@ -1,6 +1,5 @@
 #include "kolvo/rfc3339.h"
 
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -109,20 +108,27 @@ class Reader {
   std::size_t pos_ = 0;
 };
 
-bool valid_day(std::int64_t year, std::uint32_t month, std::uint32_t day) {
-  if (month < 1 || month > 12 || day < 1) return false;
-  // The calendar repeats every 400 years; this keeps any year within the
-  // range of std::chrono::year.
-  const auto cycle_year = static_cast<int>(2000 + (year % 400 + 400) % 400);
-  const std::chrono::year_month_day date{std::chrono::year{cycle_year}, std::chrono::month{month},
-                                         std::chrono::day{day}};
-  return date.ok();
+bool is_leap_year(std::int64_t year) {
+  // Remainders of negative years are negative or zero; zero is all that counts.
+  return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
 }
 
-bool two_digits(std::string_view text, std::size_t at, std::uint32_t& out) {
-  if (!is_digit(text[at]) || !is_digit(text[at + 1])) return false;
-  out = static_cast<std::uint32_t>((text[at] - '0') * 10 + (text[at + 1] - '0'));
-  return true;
+// Whether the day exists in the proleptic Gregorian calendar, any year: only
+// the leap rule looks at the year.
+bool valid_day(std::int64_t year, std::uint32_t month, std::uint32_t day) {
+  if (month < 1 || month > 12 || day < 1) return false;
+  constexpr std::uint8_t kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (day <= kDays[month - 1]) return true;
+  return month == 2 && day == 29 && is_leap_year(year);
+}
+
+// Two digits at `p` as a number; `bad` is set when either is no digit. The
+// caller checks once for all fields, which spares a branch per character.
+std::uint32_t two_digits(const char* p, bool& bad) {
+  const auto tens = static_cast<std::uint32_t>(static_cast<unsigned char>(p[0])) - '0';
+  const auto ones = static_cast<std::uint32_t>(static_cast<unsigned char>(p[1])) - '0';
+  bad |= tens > 9 || ones > 9;
+  return tens * 10 + ones;
 }
 
 // The form the service writes, 2020-07-10T13:00:00+02:00 or with Z, read at
@@ -132,31 +138,27 @@ bool two_digits(std::string_view text, std::size_t at, std::uint32_t& out) {
 std::optional<std::optional<DateTime>> parse_usual_form(std::string_view text) {
   const bool utc = text.size() == 20 && text[19] == 'Z';
   if (!utc && text.size() != 25) return std::nullopt;
-  std::uint32_t century = 0;
-  std::uint32_t year = 0;
-  std::uint32_t month = 0;
-  std::uint32_t day = 0;
-  std::uint32_t hour = 0;
-  std::uint32_t minute = 0;
-  std::uint32_t second = 0;
-  if (!two_digits(text, 0, century) || !two_digits(text, 2, year) || text[4] != '-' ||
-      !two_digits(text, 5, month) || text[7] != '-' || !two_digits(text, 8, day) ||
-      text[10] != 'T' || !two_digits(text, 11, hour) || text[13] != ':' ||
-      !two_digits(text, 14, minute) || text[16] != ':' || !two_digits(text, 17, second)) {
+  const char* p = text.data();
+  bool bad = false;
+  const std::uint32_t century = two_digits(p, bad);
+  const std::uint32_t year = two_digits(p + 2, bad);
+  const std::uint32_t month = two_digits(p + 5, bad);
+  const std::uint32_t day = two_digits(p + 8, bad);
+  const std::uint32_t hour = two_digits(p + 11, bad);
+  const std::uint32_t minute = two_digits(p + 14, bad);
+  const std::uint32_t second = two_digits(p + 17, bad);
+  if (bad || p[4] != '-' || p[7] != '-' || p[10] != 'T' || p[13] != ':' || p[16] != ':') {
     return std::nullopt;
   }
   DateTime result;
   result.year = century * 100 + year;
   if (!utc) {
-    std::uint32_t offset_hours = 0;
-    std::uint32_t offset_minutes = 0;
-    if ((text[19] != '+' && text[19] != '-') || !two_digits(text, 20, offset_hours) ||
-        text[22] != ':' || !two_digits(text, 23, offset_minutes)) {
-      return std::nullopt;
-    }
+    const std::uint32_t offset_hours = two_digits(p + 20, bad);
+    const std::uint32_t offset_minutes = two_digits(p + 23, bad);
+    if (bad || (p[19] != '+' && p[19] != '-') || p[22] != ':') return std::nullopt;
     if (offset_hours > 23 || offset_minutes > 59) return std::optional<DateTime>{};
     const auto seconds = static_cast<std::int32_t>(offset_hours * 3600 + offset_minutes * 60);
-    result.offset_seconds = text[19] == '-' ? -seconds : seconds;
+    result.offset_seconds = p[19] == '-' ? -seconds : seconds;
   }
   if (!valid_day(result.year, month, day) || hour > 23 || minute > 59 || second > 60) {
     return std::optional<DateTime>{};
