@@ -36,6 +36,9 @@ struct FieldRule {
   // kElement and kRun: makes room for the nested record (or the run's next
   // entry) and returns its reader.
   ElementReader (*open)(void* record) = nullptr;
+  // kRun: makes room at once for the entries expected from the size of the
+  // first entry and the size of the answer left from the second one on.
+  void (*expect)(void* record, std::size_t first_entry_size, std::size_t size_left) = nullptr;
 };
 
 namespace rules {
@@ -86,9 +89,9 @@ constexpr FieldRule element(RuleName name) {
 
 // A list from one unbroken run of same-named sibling elements, at least one
 // long; `Open` adds an entry and reads it.
-template <ElementReader (*Open)(void*)>
+template <ElementReader (*Open)(void*), void (*Expect)(void*, std::size_t, std::size_t) = nullptr>
 constexpr FieldRule run(RuleName name) {
-  return {name.text, true, FieldKind::kRun, nullptr, Open};
+  return {name.text, true, FieldKind::kRun, nullptr, Open, Expect};
 }
 
 }  // namespace vendra
