@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <type_traits>
 
@@ -64,7 +65,11 @@ using TypeOf = typename Member<decltype(M)>::Type;
 template <auto M>
 Step assign(std::string_view field, std::string_view text, void* record) {
   auto& slot = static_cast<RecordOf<M>*>(record)->*M;
-  if constexpr (kIsOptional<TypeOf<M>>) {
+  if constexpr (std::is_same_v<TypeOf<M>, std::optional<std::string>>) {
+    // Made from the text in place rather than made empty and then assigned.
+    slot.emplace(text.data(), text.size());
+    return base::Ok{};
+  } else if constexpr (kIsOptional<TypeOf<M>>) {
     return read_field_value(field, text, slot.emplace());
   } else {
     return read_field_value(field, text, slot);
