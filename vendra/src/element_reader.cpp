@@ -83,7 +83,7 @@ std::vector<UndefinedReference> undefined_references(std::string_view tag) {
 }
 
 // Feeds expat's events to the stack of element readers.
-class Pump {
+class Pump final : TextPlace {
   // Deeper answers make the stack grow once.
   static constexpr std::size_t kUsualDepth = 16;
 
@@ -158,6 +158,12 @@ class Pump {
 
   static Pump& self(void* data) { return *static_cast<Pump*>(data); }
 
+  std::size_t offset() const override {
+    const auto index = XML_GetCurrentByteIndex(parser_);
+    return index < 0 ? 0 : std::min(static_cast<std::size_t>(index), text_.size());
+  }
+  std::size_t size() const override { return text_.size(); }
+
   static void XMLCALL on_start(void* data, const XML_Char* name, const XML_Char** attributes) {
     self(data).start(name, attributes);
   }
@@ -204,7 +210,7 @@ class Pump {
     if (stack_.empty()) {
       stack_.push_back(root_);
     } else {
-      auto child = stack_.back().child(name);
+      auto child = stack_.back().child(name, *this);
       if (!child) return fail(std::move(child.error().message));
       if (child->skips()) {
         skip_depth_ = 1;

@@ -16,6 +16,19 @@ inline Step step_failed(std::string message) { return base::fail(XmlError{std::m
 
 struct FieldRule;
 
+// Where in the answer the parser stands, asked for only by the few readers
+// that need it.
+class TextPlace {
+ public:
+  // The offset of the event being reported.
+  virtual std::size_t offset() const = 0;
+  // The size of the whole answer.
+  virtual std::size_t size() const = 0;
+
+ protected:
+  ~TextPlace() = default;
+};
+
 // Reads one element of an answer as the parser meets it, without a tree.
 // A reader is a small value of one of a few kinds: the pump keeps one per
 // open element on a stack, so reading an element allocates nothing. Names
@@ -53,8 +66,8 @@ class ElementReader {
   // place of `attribute`: the parser left the reference out of the value.
   Step attribute_with_undefined_entity(std::string_view name, std::string_view entity);
   // A child element by its name as written, matched by its local name (past
-  // any namespace prefix); a skipping reader skips it.
-  Child child(const char* name);
+  // any namespace prefix), starting at `place`; a skipping reader skips it.
+  Child child(const char* name, const TextPlace& place);
   // A reference to an undefined entity in the element's own text, which the
   // parser leaves out. Only a reader that keeps the text has lost part of it.
   Step undefined_entity(std::string_view entity) const;
@@ -72,7 +85,7 @@ class ElementReader {
   std::uint8_t find(const char* name);
   bool given(std::size_t index) const { return (given_ >> index) & 1u; }
   void set_given(std::size_t index) { given_ |= std::uint32_t{1} << index; }
-  Child child_of_record(const char* name);
+  Child child_of_record(const char* name, const TextPlace& place);
   Step end_of_record() const;
 
   Kind kind_ = Kind::kSkip;
@@ -82,6 +95,8 @@ class ElementReader {
   // The rule of the last child element, for runs; kNoRule before the first
   // child and after one that no rule reads (a run only matters for a rule).
   std::uint8_t previous_child_ = kNoRule;
+  // Whether the offset of a run's first entry is kept in run_start_.
+  bool run_started_ = false;
   std::uint32_t given_ = 0;
   std::uint32_t required_ = 0;
   // A record's rules, or a text field's one rule.
@@ -90,6 +105,9 @@ class ElementReader {
   void* target_ = nullptr;
   MakeEntry make_entry_ = nullptr;
   std::string_view empty_error_;
+  // Where the first entry of the record's run began, until the second
+  // begins: the size of the first tells how many entries to expect.
+  std::size_t run_start_ = 0;
 };
 
 // Runs a complete answer text through `root`, which reads the first element.

@@ -101,12 +101,12 @@ Step ElementReader::attribute_with_undefined_entity(std::string_view name,
   return base::Ok{};
 }
 
-ElementReader::Child ElementReader::child(const char* name) {
+ElementReader::Child ElementReader::child(const char* name, const TextPlace& place) {
   switch (kind_) {
     case Kind::kSkip:
       return ElementReader();
     case Kind::kRecord:
-      return child_of_record(name);
+      return child_of_record(name, place);
     case Kind::kText:
       return base::fail(XmlError{"unexpected element " + quoted(local_name(name)) +
                                  " in text field " + quoted(rules_->name)});
@@ -117,7 +117,7 @@ ElementReader::Child ElementReader::child(const char* name) {
   return ElementReader();
 }
 
-ElementReader::Child ElementReader::child_of_record(const char* name) {
+ElementReader::Child ElementReader::child_of_record(const char* name, const TextPlace& place) {
   // No rule's name has a prefix, so a prefixed name is looked up again
   // without it; the names planners write mostly have none.
   std::uint8_t index = find(name);
@@ -131,10 +131,21 @@ ElementReader::Child ElementReader::child_of_record(const char* name) {
   }
   previous_child_ = index;
   const FieldRule& rule = rules_[index];
-  if (rule.kind == FieldKind::kRun && continues_run) return rule.open(target_);
+  if (rule.kind == FieldKind::kRun && continues_run) {
+    if (run_started_ && rule.expect != nullptr) {
+      run_started_ = false;
+      const std::size_t offset = place.offset();
+      if (offset > run_start_) rule.expect(target_, offset - run_start_, place.size() - offset);
+    }
+    return rule.open(target_);
+  }
   if (given(index)) return base::fail(XmlError{"duplicate field " + quoted(rule.name)});
   set_given(index);
   if (rule.kind == FieldKind::kValue) return text(rule, target_);
+  if (rule.kind == FieldKind::kRun && rule.expect != nullptr) {
+    run_started_ = true;
+    run_start_ = place.offset();
+  }
   return rule.open(target_);
 }
 

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <type_traits>
 
@@ -36,6 +37,9 @@ struct FieldRule {
   // kElement and kRun: makes room for the nested record (or the run's next
   // entry) and returns its reader.
   ElementReader (*open)(void* record) = nullptr;
+  // kRun: makes room at once for the entries expected from the size of the
+  // first entry and the size of the answer left from the second one on.
+  void (*expect)(void* record, std::size_t first_entry_size, std::size_t size_left) = nullptr;
 };
 
 namespace rules {
@@ -61,7 +65,11 @@ using TypeOf = typename Member<decltype(M)>::Type;
 template <auto M>
 Step assign(std::string_view field, std::string_view text, void* record) {
   auto& slot = static_cast<RecordOf<M>*>(record)->*M;
-  if constexpr (kIsOptional<TypeOf<M>>) {
+  if constexpr (std::is_same_v<TypeOf<M>, std::optional<std::string>>) {
+    // Made from the text in place rather than made empty and then assigned.
+    slot.emplace(text.data(), text.size());
+    return base::Ok{};
+  } else if constexpr (kIsOptional<TypeOf<M>>) {
     return read_field_value(field, text, slot.emplace());
   } else {
     return read_field_value(field, text, slot);
@@ -86,9 +94,9 @@ constexpr FieldRule element(RuleName name) {
 
 // A list from one unbroken run of same-named sibling elements, at least one
 // long; `Open` adds an entry and reads it.
-template <ElementReader (*Open)(void*)>
+template <ElementReader (*Open)(void*), void (*Expect)(void*, std::size_t, std::size_t) = nullptr>
 constexpr FieldRule run(RuleName name) {
-  return {name.text, true, FieldKind::kRun, nullptr, Open};
+  return {name.text, true, FieldKind::kRun, nullptr, Open, Expect};
 }
 
 }  // namespace vendra

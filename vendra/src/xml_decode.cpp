@@ -1,5 +1,6 @@
 #include "vendra/xml_decode.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -65,6 +66,28 @@ Reader open_entry(void* record) {
   return read(new_entry(static_cast<rules::RecordOf<M>*>(record)->*M));
 }
 
+// The shortest element a run's entry can be written as, "<Note/>" say;
+// every entry of the runs read is longer, as it needs some attribute.
+constexpr std::size_t kShortestEntry = 7;
+// At most this much is set aside for a run at once, however long the answer.
+constexpr std::size_t kMostRoomAtOnce = std::size_t{8} << 20;
+
+// Room for the entries of the run in member M expected after the first,
+// from its size, so that a long run's large entries are not moved as the
+// list grows. Every entry after the first is taken to be as large as the
+// first, which sizes the room by the answer's own size: a short first entry
+// followed by anything else but entries wastes no more room than an answer
+// of that size made of such entries would use, and never more than
+// kMostRoomAtOnce.
+template <auto M>
+void expect_entries(void* record, std::size_t first_entry_size, std::size_t size_left) {
+  auto& entries = static_cast<rules::RecordOf<M>*>(record)->*M;
+  using Entry = typename rules::TypeOf<M>::value_type;
+  const std::size_t expected =
+      entries.size() + size_left / std::max(first_entry_size, kShortestEntry);
+  entries.reserve(std::min(expected, kMostRoomAtOnce / sizeof(Entry)));
+}
+
 template <auto M>
 constexpr FieldRule nested(RuleName name) {
   return element<M, &open_member<M>>(name);
@@ -72,7 +95,7 @@ constexpr FieldRule nested(RuleName name) {
 
 template <auto M>
 constexpr FieldRule entries(RuleName name) {
-  return run<&open_entry<M>>(name);
+  return run<&open_entry<M>, &expect_entries<M>>(name);
 }
 
 constexpr std::size_t kLegsAtOnce = 4;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 #include "fixtures.h"
 #include "vendra/xml_decode.h"
@@ -56,6 +58,43 @@ TEST(JourneyDetailDecode, RunsMayComeInAnyOrderWithTextAndCommentsBetween) {
   EXPECT_EQ(detail->Note, (std::vector<Note>{{.text = "n1"}, {.text = "n2", .routeIdxTo = -3}}));
   EXPECT_EQ(detail->Stop, (std::vector<Stop>{{.name = "s", .x = INT64_MAX, .y = INT64_MIN}}));
   EXPECT_FALSE(detail->MessageList);
+}
+
+// Room for a run is set aside from the size of its first entry: every
+// entry is read whether the later ones are longer, shorter, or followed by
+// much that is skipped.
+TEST(JourneyDetailDecode, LongRunsOfEntriesOfOtherSizesThanTheFirst) {
+  const std::string note = R"(<Note text="n"/>)";
+  const std::string skipped = "<Other>" + std::string(20000, 'z') + "</Other>";
+  const auto stop = [](int i, bool long_one) {
+    const std::string text =
+        "<Stop name=\"s" + std::to_string(i) + "\" x=\"" + std::to_string(i) + "\" y=\"-1\"";
+    return text + (long_one ? R"( depTime="10:15" depDate="03.04.24" track="12"/>)" : "/>");
+  };
+  const struct {
+    bool long_first;
+    bool long_rest;
+    std::string after;
+  } cases[] = {{false, true, ""}, {true, false, ""}, {false, false, skipped}};
+  for (const auto& c : cases) {
+    std::string text = "<JourneyDetail>" + stop(0, c.long_first);
+    std::vector<Stop> expected = {{.name = "s0", .x = 0, .y = -1}};
+    for (int i = 1; i < 300; ++i) {
+      text += stop(i, c.long_rest);
+      expected.push_back({.name = "s" + std::to_string(i), .x = i, .y = -1});
+    }
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      if (i == 0 ? c.long_first : c.long_rest) {
+        expected[i].depTime = "10:15";
+        expected[i].depDate = "03.04.24";
+        expected[i].track = "12";
+      }
+    }
+    const auto detail = decode_journey_detail(text + note + c.after + "</JourneyDetail>");
+    ASSERT_TRUE(detail) << detail.error().message;
+    EXPECT_EQ(detail->Stop, expected) << c.long_first << c.long_rest << c.after.size();
+    EXPECT_EQ(detail->Note, std::vector<Note>{{.text = "n"}});
+  }
 }
 
 TEST(JourneyDetailDecode, DetailsThatDoNotFitFail) {
