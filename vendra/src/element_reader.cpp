@@ -265,14 +265,14 @@ class Pump final : TextPlace {
       --skip_depth_;
       return;
     }
-    const ElementReader reader = stack_.back();
-    stack_.pop_back();
+    const ElementReader& reader = stack_.back();
     std::string_view own_text;
     if (reader.keeps_text()) {
       XML_SetCharacterDataHandler(parser_, nullptr);
       own_text = trim_xml_space(own_text_);
     }
     auto step = reader.end(own_text);
+    stack_.pop_back();
     if (!step) return fail(std::move(step.error().message));
     if (stack_.empty()) {
       // Whatever follows the root element is not read.

@@ -83,6 +83,8 @@ class ElementReader {
   // come in the order of the rules, so the search starts after the rule
   // found last.
   std::uint8_t find(const char* name);
+  // As find, past the rule after the one found last.
+  std::uint8_t find_elsewhere(const char* name);
   bool given(std::size_t index) const { return (given_ >> index) & 1u; }
   void set_given(std::size_t index) { given_ |= std::uint32_t{1} << index; }
   Child child_of_record(const char* name, const TextPlace& place);

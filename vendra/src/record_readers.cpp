@@ -62,7 +62,18 @@ ElementReader ElementReader::list(MakeEntry make_entry, void* list, std::string_
 }
 
 std::uint8_t ElementReader::find(const char* name) {
-  for (std::uint8_t i = next_rule_; i < rule_count_; ++i) {
+  // The usual case, kept small enough to be inlined: the rule after the
+  // one found last.
+  if (const std::uint8_t next = next_rule_;
+      next < rule_count_ && is_named(rules_[next].name, name)) {
+    next_rule_ = next + 1;
+    return next;
+  }
+  return find_elsewhere(name);
+}
+
+std::uint8_t ElementReader::find_elsewhere(const char* name) {
+  for (std::uint8_t i = next_rule_ + 1; i < rule_count_; ++i) {
     if (is_named(rules_[i].name, name)) {
       next_rule_ = i + 1;
       return i;
