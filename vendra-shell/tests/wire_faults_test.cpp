@@ -24,16 +24,26 @@ using test_support::journey_json;
 using test_support::search_answer_json;
 using test_support::seat_answer_json;
 
+// Where standard error goes outside a capture, and the file a capture
+// writes to. Both are opened before main, while the process has one thread:
+// a descriptor made later, while servers run, can take a number a server
+// thread has just let go, and the thread sanitizer, which does not see every
+// call that makes a socket, reports that reuse as a race.
+struct CaptureFiles {
+  std::FILE* file = std::tmpfile();
+  int saved = file != nullptr ? dup(STDERR_FILENO) : -1;
+};
+const CaptureFiles capture_files;
+
 // What the process writes to standard error (fd 2, from any thread) while
-// the capture lasts.
+// the capture lasts. Captures reuse one file, so they must not overlap.
 class StderrCapture {
  public:
-  StderrCapture() : file_(std::tmpfile()) {
+  StderrCapture() {
     std::fflush(stderr);
-    if (file_ != nullptr) {
-      saved_ = dup(STDERR_FILENO);
-      dup2(fileno(file_), STDERR_FILENO);
-    }
+    if (capture_files.saved < 0 || ftruncate(fileno(capture_files.file), 0) != 0) return;
+    std::rewind(capture_files.file);
+    active_ = dup2(fileno(capture_files.file), STDERR_FILENO) >= 0;
   }
   ~StderrCapture() { finish(); }
   StderrCapture(const StderrCapture&) = delete;
@@ -41,22 +51,21 @@ class StderrCapture {
 
   // Ends the capture; what was written, or a note when nothing could be captured.
   std::string finish() {
-    if (file_ == nullptr) return "(standard error could not be captured)";
+    if (!active_) return "(standard error could not be captured)";
+    active_ = false;
     std::fflush(stderr);
-    dup2(saved_, STDERR_FILENO);
-    close(saved_);
+    dup2(capture_files.saved, STDERR_FILENO);
     std::string text;
-    std::rewind(file_);
+    std::rewind(capture_files.file);
     char buffer[4096];
-    while (const auto got = std::fread(buffer, 1, sizeof buffer, file_)) text.append(buffer, got);
-    std::fclose(file_);
-    file_ = nullptr;
+    while (const auto got = std::fread(buffer, 1, sizeof buffer, capture_files.file)) {
+      text.append(buffer, got);
+    }
     return text;
   }
 
  private:
-  std::FILE* file_;
-  int saved_ = -1;
+  bool active_ = false;
 };
 
 constexpr std::string_view kStopAnswer =
