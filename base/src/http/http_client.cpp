@@ -1,5 +1,6 @@
 #include "base/http_client.h"
 
+#include <new>
 #include <utility>
 
 #include <curl/curl.h>
@@ -14,9 +15,13 @@ namespace base {
 // store; the process's one engine runs its requests.
 class HttpClient::Impl : public ClientShare {
  public:
-  explicit Impl(Engine& engine) : engine_(engine) {}
+  explicit Impl(std::shared_ptr<Engine> engine) : engine_(std::move(engine)) {}
   ~Impl() {
-    if (share != nullptr) engine_.close(this);
+    if (added_) {
+      engine_->close(this);
+    } else if (share != nullptr) {
+      curl_share_cleanup(share);
+    }
   }
   Impl(const Impl&) = delete;
   Impl& operator=(const Impl&) = delete;
@@ -41,23 +46,31 @@ class HttpClient::Impl : public ClientShare {
       return fail(HttpError{"cannot create the connection pool"});
     }
     share = made;
+    if (auto added = engine_->add_client(this); !added) return fail(added.error());
+    added_ = true;
     return Ok{};
   }
 
   std::future<HttpResult> submit(RequestPlan plan) {
-    return engine_.submit(this, std::move(plan), open_cancel_state());
+    return engine_->submit(this, std::move(plan), open_cancel_state());
   }
 
  private:
-  Engine& engine_;
+  // Held, so that the engine outlives every client however late it goes.
+  std::shared_ptr<Engine> engine_;
+  bool added_ = false;
 };
 
 Result<HttpClient, HttpError> HttpClient::create(HttpClientOptions options) {
   auto engine = Engine::get();
   if (!engine) return fail(std::move(engine).error());
-  auto impl = std::make_shared<Impl>(**engine);
-  if (auto started = impl->start(options); !started) return fail(started.error());
-  return HttpClient(std::move(impl));
+  try {
+    auto impl = std::make_shared<Impl>(std::move(engine).value());
+    if (auto started = impl->start(options); !started) return fail(started.error());
+    return HttpClient(std::move(impl));
+  } catch (const std::bad_alloc&) {
+    return fail(HttpError{"out of memory"});
+  }
 }
 
 std::future<HttpResult> HttpClient::get(std::string url, QueryPairs query) const {

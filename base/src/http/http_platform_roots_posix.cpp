@@ -1,96 +1,217 @@
-#include "http_platform_roots.h"
-
-#include <dirent.h>
-
-#include <algorithm>
-#include <cctype>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <optional>
 #include <string>
-#include <string_view>
+#include <utility>
+#include <vector>
 
 #include <openssl/err.h>
+#include <openssl/pem.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
+#include <openssl/x509_vfy.h>
+
+#include "http_platform_roots.h"
+#include "http_root_files_posix.h"
 
 namespace base {
 namespace {
 
-// Where the system's libcurl was built to find the platform's roots: a
-// directory of one certificate per file under a hash of its name, and a
-// bundle of them all.
-struct RootsPlace {
-  std::string directory;
-  std::string bundle;
+// The bundle's certificates, read whole the first time a chain needs a root
+// that the directory does not hold, and then kept for every store: a bundle
+// is parsed at most once per process, and not at all while the directory
+// serves every chain.
+class Bundle {
+ public:
+  explicit Bundle(std::string path) : path_(std::move(path)) {}
+  ~Bundle() {
+    for (X509* cert : certs_) X509_free(cert);
+  }
+  Bundle(const Bundle&) = delete;
+  Bundle& operator=(const Bundle&) = delete;
+
+  // Puts the certificates whose subject is `name` into `store`, and the
+  // first of them into `found`, which then holds no reference of its own:
+  // the caller takes one, as it does from the directory's lookup.
+  bool add_matching(X509_STORE* store, const X509_NAME* name, X509_OBJECT* found) {
+    std::lock_guard lock(mutex_);
+    if (!read_ && !read()) return false;
+    bool any = false;
+    for (X509* cert : certs_) {
+      if (X509_NAME_cmp(X509_get_subject_name(cert), name) != 0) continue;
+      // One already in the store is refused as a duplicate; fine.
+      X509_STORE_add_cert(store, cert);
+      if (!any && X509_OBJECT_set1_X509(found, cert) == 1) {
+        X509_free(cert);
+        any = true;
+      }
+    }
+    ERR_clear_error();
+    return any;
+  }
+
+ private:
+  // A bundle that cannot be opened trusts nothing, as it would for libcurl;
+  // one that fails to parse is tried again at the next lookup.
+  bool read() {
+    BIO* file = BIO_new_file(path_.c_str(), "r");
+    if (file == nullptr) {
+      ERR_clear_error();
+      read_ = true;
+      return true;
+    }
+    STACK_OF(X509_INFO)* entries = PEM_X509_INFO_read_bio(file, nullptr, nullptr, nullptr);
+    BIO_free(file);
+    if (entries == nullptr) {
+      ERR_clear_error();
+      return false;
+    }
+    bool complete = true;
+    try {
+      for (int i = 0; i < sk_X509_INFO_num(entries); ++i) {
+        X509* cert = sk_X509_INFO_value(entries, i)->x509;
+        if (cert == nullptr) continue;
+        certs_.push_back(cert);
+        X509_up_ref(cert);
+      }
+    } catch (const std::bad_alloc&) {
+      complete = false;
+    }
+    sk_X509_INFO_pop_free(entries, X509_INFO_free);
+    if (!complete) {
+      for (X509* cert : certs_) X509_free(cert);
+      certs_.clear();
+      return false;
+    }
+    read_ = true;
+    return true;
+  }
+
+  const std::string path_;
+  std::mutex mutex_;
+  bool read_ = false;           // guarded by mutex_
+  std::vector<X509*> certs_{};  // guarded by mutex_
 };
 
-// Whether a directory holds certificates under the hashed names that
-// lookups by name need ("5ad8a5d6.0"); some systems keep only a bundle there.
-bool has_hashed_names(const char* directory) {
-  DIR* listing = opendir(directory);
-  if (listing == nullptr) return false;
-  bool found = false;
-  while (const dirent* entry = readdir(listing)) {
-    const std::string_view name = entry->d_name;
-    const auto is_hex = [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; };
-    if (name.size() >= 10 && name[8] == '.' &&
-        std::all_of(name.begin(), name.begin() + 8, is_hex) &&
-        std::all_of(name.begin() + 9, name.end(),
-                    [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; })) {
-      found = true;
-      break;
-    }
+using BundleRef = std::shared_ptr<Bundle>;
+
+int look_up_in_bundle(X509_LOOKUP* lookup, X509_LOOKUP_TYPE type, const X509_NAME* name,
+                      X509_OBJECT* found) {
+  if (type != X509_LU_X509) return 0;
+  const auto* bundle = static_cast<const BundleRef*>(X509_LOOKUP_get_method_data(lookup));
+  if (bundle == nullptr) return 0;
+  try {
+    return (*bundle)->add_matching(X509_LOOKUP_get_store(lookup), name, found) ? 1 : 0;
+  } catch (...) {
+    return 0;  // nothing may pass through OpenSSL
   }
-  closedir(listing);
-  return found;
 }
 
-RootsPlace find_roots() {
-  RootsPlace place;
+void free_bundle_lookup(X509_LOOKUP* lookup) {
+  delete static_cast<BundleRef*>(X509_LOOKUP_get_method_data(lookup));
+}
+
+// Made once; a failure to make it is tried again.
+X509_LOOKUP_METHOD* bundle_method() {
+  static std::mutex mutex;
+  static X509_LOOKUP_METHOD* method = nullptr;
+  std::lock_guard lock(mutex);
+  if (method == nullptr) {
+    X509_LOOKUP_METHOD* made = X509_LOOKUP_meth_new("vendra bundle");
+    if (made == nullptr || X509_LOOKUP_meth_set_get_by_subject(made, &look_up_in_bundle) != 1 ||
+        X509_LOOKUP_meth_set_free(made, &free_bundle_lookup) != 1) {
+      X509_LOOKUP_meth_free(made);
+      return nullptr;
+    }
+    method = made;
+  }
+  return method;
+}
+
+// What the process trusts: kept until it ends, so that nothing of it is freed
+// after OpenSSL has been cleaned up at exit.
+struct Roots {
+  std::mutex mutex;
+  std::optional<RootFiles> files;  // libcurl's places, found once, or a test's
+  BundleRef bundle;                // of files->bundle, made on first use
+  X509_STORE* shared = nullptr;    // the store of every client without an extra CA
+};
+
+Roots& roots() {
+  static Roots* const kept = new Roots;
+  return *kept;
+}
+
+// The places libcurl was built with. Not kept when libcurl cannot tell, so
+// that a failure is not remembered.
+std::optional<RootFiles> libcurl_root_files() {
   CURL* easy = curl_easy_init();
-  if (easy == nullptr) return place;
+  if (easy == nullptr) return std::nullopt;
+  RootFiles files;
   const char* path = nullptr;
-  if (curl_easy_getinfo(easy, CURLINFO_CAPATH, &path) == CURLE_OK && path != nullptr &&
-      has_hashed_names(path)) {
-    place.directory = path;
+  if (curl_easy_getinfo(easy, CURLINFO_CAPATH, &path) == CURLE_OK && path != nullptr) {
+    files.directory = path;
   }
   path = nullptr;
   if (curl_easy_getinfo(easy, CURLINFO_CAINFO, &path) == CURLE_OK && path != nullptr) {
-    place.bundle = path;
+    files.bundle = path;
   }
   curl_easy_cleanup(easy);
-  return place;
+  return files;
 }
 
-// A new store trusting the platform's roots. From the directory a root is
-// read when a chain first needs it, and kept: the first connection reads the
-// one or two it needs instead of parsing the whole bundle, which took most of
-// the program's start-up and a large part of its memory. Without a directory
-// the bundle is read whole.
-X509_STORE* new_platform_store() {
-  static const RootsPlace place = find_roots();
+// A new store trusting what libcurl's defaults trust: the directory's roots,
+// each read by name when a chain first needs it (the one or two a run uses,
+// instead of the whole bundle, which took most of the program's start-up and
+// a large part of its memory), then the bundle's, for roots the directory
+// lacks. Null when it cannot be made whole; the next connection tries again.
+// With the roots' mutex held.
+X509_STORE* new_platform_store(Roots& state) {
+  if (!state.files) state.files = libcurl_root_files();
+  if (!state.files) return nullptr;
+  if (!state.files->bundle.empty() && state.bundle == nullptr) {
+    state.bundle = std::make_shared<Bundle>(state.files->bundle);
+  }
   X509_STORE* store = X509_STORE_new();
   if (store == nullptr) return nullptr;
-  if (!place.directory.empty()) {
-    X509_STORE_load_path(store, place.directory.c_str());
-  } else if (!place.bundle.empty()) {
-    X509_STORE_load_file(store, place.bundle.c_str());
+  bool whole = true;
+  if (!state.files->directory.empty()) {
+    X509_LOOKUP* directory = X509_STORE_add_lookup(store, X509_LOOKUP_hash_dir());
+    whole = directory != nullptr && X509_LOOKUP_add_dir(directory, state.files->directory.c_str(),
+                                                        X509_FILETYPE_PEM) == 1;
   }
-  // A store that could not be filled trusts nothing, and every chain fails.
+  if (whole && state.bundle != nullptr) {
+    X509_LOOKUP_METHOD* method = bundle_method();
+    X509_LOOKUP* lookup = method == nullptr ? nullptr : X509_STORE_add_lookup(store, method);
+    auto* data = lookup == nullptr ? nullptr : new (std::nothrow) BundleRef(state.bundle);
+    whole = data != nullptr && X509_LOOKUP_set_method_data(lookup, data) == 1;
+    if (!whole) delete data;
+  }
   ERR_clear_error();
+  if (!whole) {
+    X509_STORE_free(store);
+    return nullptr;
+  }
   return store;
 }
 
-// One store for every connection of the process, so that each root is read
-// at most once; kept until the process ends.
+// One store for every connection without an extra CA, so that each root is
+// read at most once.
 X509_STORE* platform_store() {
-  static X509_STORE* const store = new_platform_store();
-  return store;
+  Roots& state = roots();
+  std::lock_guard lock(state.mutex);
+  if (state.shared == nullptr) state.shared = new_platform_store(state);
+  return state.shared;
 }
 
 // The platform's roots and the extra certificates, in a store of their own so
 // that no other client comes to trust them.
 X509_STORE* extra_store(ExtraCa::Certs& certs) {
   if (certs.store == nullptr) {
-    certs.store = new_platform_store();
+    Roots& state = roots();
+    std::lock_guard lock(state.mutex);
+    certs.store = new_platform_store(state);
     if (certs.store == nullptr) return nullptr;
     // A certificate already among the roots is refused as a duplicate; fine.
     for (X509* cert : certs.list) X509_STORE_add_cert(certs.store, cert);
@@ -100,14 +221,28 @@ X509_STORE* extra_store(ExtraCa::Certs& certs) {
 }
 
 CURLcode use_store(CURL* /*easy*/, void* ssl_ctx, void* user) {
-  X509_STORE* store =
-      user == nullptr ? platform_store() : extra_store(*static_cast<ExtraCa::Certs*>(user));
-  if (store == nullptr) return CURLE_OUT_OF_MEMORY;
-  SSL_CTX_set1_cert_store(static_cast<SSL_CTX*>(ssl_ctx), store);
-  return CURLE_OK;
+  try {
+    X509_STORE* store =
+        user == nullptr ? platform_store() : extra_store(*static_cast<ExtraCa::Certs*>(user));
+    if (store == nullptr) return CURLE_OUT_OF_MEMORY;
+    SSL_CTX_set1_cert_store(static_cast<SSL_CTX*>(ssl_ctx), store);
+    return CURLE_OK;
+  } catch (...) {
+    return CURLE_OUT_OF_MEMORY;  // nothing may pass through libcurl
+  }
 }
 
 }  // namespace
+
+void use_root_files(std::optional<RootFiles> files) {
+  Roots& state = roots();
+  std::lock_guard lock(state.mutex);
+  state.files = std::move(files);
+  state.bundle = nullptr;
+  // Connections hold their own reference to the store they were given.
+  if (state.shared != nullptr) X509_STORE_free(state.shared);
+  state.shared = nullptr;
+}
 
 // The TLS context gets the store; libcurl is told to load no roots itself.
 // Runs only on the transfer engine's thread, as do the stores' changes.

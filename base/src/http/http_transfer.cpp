@@ -148,23 +148,25 @@ void Transfer::on_header_line(std::string_view line) {
     has_location_ = false;
     body_.clear();
     in_headers_ = true;
+    headers_ended_ = false;
+    final_headers_in_ = false;
     return;
   }
   if (!in_headers_) return;  // trailers
   if (line.empty()) {
     in_headers_ = false;
     if (status_ >= 100 && status_ <= 199) return;
-    if (status_ >= 300 && status_ <= 399 && has_location_ && redirects_ < kMaxRedirects) {
-      ++redirects_;  // libcurl follows it
-      return;
-    }
-    final_headers_in_ = true;
+    headers_ended_ = true;
+    // Whether libcurl follows a redirect is its own decision, which shows
+    // only in what it does next: the next answer's headers, this answer's
+    // body, or the end of the transfer.
+    final_headers_in_ = !(status_ >= 300 && status_ <= 399 && has_location_);
     return;
   }
   if (is_header(line, "content-type")) {
     content_type_ = header_value(line);
   } else if (is_header(line, "location")) {
-    has_location_ = !header_value(line).empty();
+    has_location_ = true;
   }
 }
 
@@ -173,10 +175,13 @@ HttpResponse Transfer::headers() const { return HttpResponse{status_, content_ty
 size_t Transfer::on_body(char* data, size_t size, size_t count, void* user) {
   auto* transfer = static_cast<Transfer*>(user);
   if (transfer->headers_only_) {
+    if (transfer->headers_ended_) transfer->final_headers_in_ = true;
     // Read only to keep the connection; nobody waits for these bytes.
     transfer->drained_ += size * count;
     return transfer->drained_ > kDrainLimit ? 0 : size * count;
   }
+  // libcurl passes on no body of an answer it follows.
+  if (transfer->headers_ended_) transfer->final_headers_in_ = true;
   try {
     transfer->append_body(std::string_view(data, size * count));
   } catch (const std::bad_alloc&) {
@@ -216,6 +221,9 @@ HttpError Transfer::error_for(CURLcode code) const {
 
 HttpResult Transfer::result(CURLcode code) {
   if (code != CURLE_OK) return fail(error_for(code));
+  // libcurl takes a connection closed inside the headers for the end of an
+  // answer; no answer came whole.
+  if (!headers_ended_) return fail(HttpError{"the connection closed inside the answer's headers"});
   HttpResponse response = headers();
   curl_easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &response.status);
   response.body = std::move(body_);

@@ -41,7 +41,9 @@ class Transfer {
 
   CURL* easy() const { return easy_; }
   bool headers_only() const { return headers_only_; }
-  // Whether the headers of the answer that ends the redirects are all in.
+  // Whether the headers of the answer that ends the redirects are all in, as
+  // far as libcurl has shown it; a redirect's are not known to be final
+  // before its body or the transfer's end.
   bool final_headers_in() const { return final_headers_in_; }
   // The status and Content-Type of that answer, with no body.
   HttpResponse headers() const;
@@ -64,8 +66,8 @@ class Transfer {
   std::string content_type_;
   bool has_location_ = false;
   bool in_headers_ = false;
+  bool headers_ended_ = false;  // of an answer other than 1xx
   bool final_headers_in_ = false;
-  long redirects_ = 0;
   std::string body_;
   std::size_t drained_ = 0;
   char error_[CURL_ERROR_SIZE] = {};
