@@ -1,7 +1,9 @@
 #include "base/http_client.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <future>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -10,6 +12,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "standin/raw_peer.h"
 #include "standin/server.h"
 
 namespace base {
@@ -350,6 +353,71 @@ TEST_F(HttpClientTest, RequestsOutlivingTheirClientEndWithAnError) {
   HttpResult result = pending.get();
   ASSERT_FALSE(result);
   EXPECT_EQ(result.error().message, "request cancelled: the HTTP client was closed");
+}
+
+// A library user's client kept in a namespace-scope object: made before the
+// transfer engine, so destroyed after it at exit.
+std::optional<HttpClient> g_kept_client;
+
+TEST(HttpClientExitTest, AClientKeptPastTheEngineLetsTheProgramExit) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        {
+          standin::Server server;
+          server.add_route(get_route("/"));
+          g_kept_client = HttpClient::create({.extra_ca_pem = server.ca_pem()}).value();
+          // Its pool keeps the connection.
+          if (!g_kept_client->get(server.origin() + "/").get()) std::exit(2);
+        }
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+TEST(HttpClientRawTest, AnswersAreJudgedAsLibcurlReadsThem) {
+  // Where the header block of an answer leads: libcurl follows the first
+  // Location that is not empty, and an answer cut off inside its headers is
+  // no answer at all.
+  standin::Server server;
+  standin::Route arrived = get_route("/here", "arrived");
+  // Held a while, so that a redirect taken for the final answer would be
+  // answered before this one comes.
+  arrived.delay = 300ms;
+  server.add_route(arrived);
+  const std::string here = server.origin() + "/here";
+  struct Case {
+    std::string what;
+    std::string answer;
+    std::string outcome;  // "status N: body", or the failure's message
+  };
+  const std::vector<Case> cases = {
+      {"a redirect whose second Location is empty",
+       "HTTP/1.1 302 Found\r\nLocation: " + here + "\r\nLocation: \r\nContent-Length: 0\r\n\r\n",
+       "status 200: arrived"},
+      {"a redirect with an empty Location only",
+       "HTTP/1.1 302 Found\r\nLocation: \r\nContent-Length: 5\r\n\r\nmoved", "status 302: moved"},
+      {"headers cut off after the status line", "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\n",
+       "the connection closed inside the answer's headers"},
+      {"no header block at all", "HTTP/1.1 200 OK\r\n",
+       "the connection closed inside the answer's headers"},
+  };
+  for (const Case& c : cases) {
+    standin::RawPeer peer(c.answer);
+    ASSERT_FALSE(peer.origin().empty());
+    // The stand-in's CA and the peer's, each through a client of its own.
+    std::string pem = peer.ca_pem() + server.ca_pem();
+    HttpClient client = HttpClient::create({.extra_ca_pem = pem}).value();
+    const auto outcome = [](const HttpResult& result, bool whole) {
+      if (!result) return result.error().message;
+      return "status " + std::to_string(result->status) + ": " + (whole ? result->body : "");
+    };
+    EXPECT_EQ(outcome(client.get(peer.origin() + "/").get(), true), c.outcome) << c.what;
+    std::string headers_only = c.outcome;
+    if (headers_only.starts_with("status ")) headers_only.erase(headers_only.find(':') + 2);
+    EXPECT_EQ(outcome(client.get_headers(peer.origin() + "/").get(), false), headers_only)
+        << c.what;
+  }
 }
 
 }  // namespace

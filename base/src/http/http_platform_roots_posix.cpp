@@ -178,8 +178,8 @@ X509_STORE* new_platform_store(Roots& state) {
   bool whole = true;
   if (!state.files->directory.empty()) {
     X509_LOOKUP* directory = X509_STORE_add_lookup(store, X509_LOOKUP_hash_dir());
-    whole = directory != nullptr && X509_LOOKUP_add_dir(directory, state.files->directory.c_str(),
-                                                        X509_FILETYPE_PEM) == 1;
+    whole = directory != nullptr &&
+            X509_LOOKUP_add_dir(directory, state.files->directory.c_str(), X509_FILETYPE_PEM) == 1;
   }
   if (whole && state.bundle != nullptr) {
     X509_LOOKUP_METHOD* method = bundle_method();
