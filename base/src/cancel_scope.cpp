@@ -36,6 +36,19 @@ void cancel_open_scope() {
   if (auto* waker = g_waker.load()) waker();
 }
 
+void CancelTarget::cancel() const {
+  if (state_ == nullptr) return;
+  state_->cancelled = true;
+  if (auto* waker = g_waker.load()) waker();
+}
+
+CancelTarget open_scope_target() {
+  CancelTarget target;
+  std::lock_guard lock(g_mutex);
+  target.state_ = g_open;
+  return target;
+}
+
 std::shared_ptr<const CancelState> open_cancel_state() {
   std::lock_guard lock(g_mutex);
   return g_open;

@@ -10,6 +10,10 @@
 int main() {
   // The console first: on Windows it sets how standard output is written.
   const auto lines = vendra_shell::console_line_source();
+  if (lines == nullptr) {
+    std::cout << vendra_shell::kNoTerminal;
+    return 1;
+  }
   standin::Server server;
   if (!server.start_error().empty()) {
     std::cout << "the stand-in services could not start: " << server.start_error() << '\n';

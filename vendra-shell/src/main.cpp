@@ -9,5 +9,9 @@ int main() {
       .booking_base_url = "https://" KOLVO_BOOKING_HOST "/api/netbutik/",
   };
   const auto lines = vendra_shell::console_line_source();
+  if (lines == nullptr) {
+    std::cout << vendra_shell::kNoTerminal;
+    return 1;
+  }
   return vendra_shell::run(*lines, std::cout, settings);
 }

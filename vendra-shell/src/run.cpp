@@ -93,6 +93,9 @@ int run(LineSource& lines, std::ostream& out, const Settings& settings) {
   TabCompleter completer(place_lookup(shell.planner));
   const CompleterInUse in_use(lines, completer);
   while (shell.running) {
+    // A write that failed (a terminal's, interrupted) must not silence the
+    // rest of the run.
+    if (!out) out.clear();
     print_header(shell.search, out);
     out.flush();
     // Opened before the line is read, so that a Ctrl-C pressed as soon as the

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -16,10 +17,11 @@
 #include <iostream>
 #include <mutex>
 #include <string>
+#include <system_error>
 #include <thread>
 
 #include "base/cancel_scope.h"
-#include "cancel_command.h"
+#include "interrupt_router.h"
 #include "line_editor_library.h"
 #include "vendra-shell/tab_completer.h"
 
@@ -86,14 +88,37 @@ class TerminalLineSource::Impl {
  public:
   Impl() {
     use_utf8_ctype();
-    pipe_or_abort(g_signal_pipe, O_CLOEXEC);
     // Non-blocking, so that every wakeup waiting in it can be drained.
-    pipe_or_abort(wake_pipe_, O_CLOEXEC | O_NONBLOCK);
-    watcher_ = std::thread([this] { watch_interrupts(); });
+    if (pipe2(g_signal_pipe, O_CLOEXEC) != 0) return;
+    if (pipe2(wake_pipe_, O_CLOEXEC | O_NONBLOCK) != 0) {
+      close_pipes();
+      return;
+    }
+    // Ctrl-C reaches only the watcher: this thread, and every thread it
+    // starts from now on (the transfer engine's among them), has SIGINT
+    // blocked, so a write to the terminal held up by Ctrl-S never fails with
+    // EINTR and leaves the output stream failed.
+    sigset_t interrupt;
+    sigemptyset(&interrupt);
+    sigaddset(&interrupt, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &interrupt, &previous_mask_);
+    try {
+      watcher_ = std::thread([this, interrupt] {
+        pthread_sigmask(SIG_UNBLOCK, &interrupt, nullptr);
+        watch_interrupts();
+      });
+    } catch (const std::system_error&) {
+      pthread_sigmask(SIG_SETMASK, &previous_mask_, nullptr);
+      close_pipes();
+      return;
+    }
 
     struct sigaction action {};
     action.sa_handler = on_interrupt;
     sigemptyset(&action.sa_mask);
+    // Threads started before this one may still take the signal; their
+    // calls go on as if it had not come.
+    action.sa_flags = SA_RESTART;
     sigaction(SIGINT, &action, &previous_action_);
 
     history_ = editing().history_init();
@@ -113,24 +138,25 @@ class TerminalLineSource::Impl {
   }
 
   ~Impl() {
+    if (!ready()) return;
     editing().el_end(editor_);
     editing().history_end(history_);
     sigaction(SIGINT, &previous_action_, nullptr);
     const char quit = 'q';
     [[maybe_unused]] const auto written = write(g_signal_pipe[1], &quit, 1);
     watcher_.join();
-    for (int* fds : {g_signal_pipe, wake_pipe_}) {
-      close(fds[0]);
-      close(fds[1]);
-      fds[0] = fds[1] = -1;
-    }
+    pthread_sigmask(SIG_SETMASK, &previous_mask_, nullptr);
+    close_pipes();
   }
+
+  // Whether the pipes and the thread that take Ctrl-C could be made.
+  bool ready() const { return watcher_.joinable(); }
 
   std::optional<std::string> read_line(std::string_view prompt) {
     prompt_.assign(prompt);
     {
       std::lock_guard lock(state_mutex_);
-      at_prompt_ = true;
+      router_.prompt_shown();
     }
     std::optional<std::string> line;
     while (true) {
@@ -151,7 +177,7 @@ class TerminalLineSource::Impl {
     }
     {
       std::lock_guard lock(state_mutex_);
-      at_prompt_ = false;
+      router_.line_taken();
       if (wake_pending_) {
         // The Ctrl-C came as the line was taken: the command it reaches is
         // the one this line starts, and no later line is dropped for it.
@@ -169,7 +195,11 @@ class TerminalLineSource::Impl {
 
   const std::string& prompt() const { return prompt_; }
 
-  void use_completer(TabCompleter* completer) { completer_ = completer; }
+  void use_completer(TabCompleter* completer) {
+    completer_ = completer;
+    std::lock_guard lock(state_mutex_);
+    if (completer != nullptr) router_.start_up_over();
+  }
 
   unsigned char complete(EditLine* editor) {
     if (completer_ == nullptr) return CC_REFRESH_BEEP;
@@ -179,12 +209,16 @@ class TerminalLineSource::Impl {
                           .cursor = before.size()};
     const TabResult result = completer_->press_tab(line, [this](bool searching) {
       std::lock_guard lock(state_mutex_);
-      searching_ = searching;
+      if (searching) {
+        router_.search_begins();
+      } else {
+        router_.search_ends();
+      }
       // A Ctrl-C that came with the Tab, before the search began, is for
       // the search: the line is not dropped for it.
       if (searching && wake_pending_) {
         drain_wakeups();
-        base::cancel_open_scope();
+        router_.cancel();
       }
     });
     if (!result.listing.empty()) {
@@ -242,8 +276,13 @@ class TerminalLineSource::Impl {
   }
 
  private:
-  static void pipe_or_abort(int fds[2], int flags) {
-    if (pipe2(fds, flags) != 0) std::abort();
+  void close_pipes() {
+    for (int* fds : {g_signal_pipe, wake_pipe_}) {
+      for (int i = 0; i < 2; ++i) {
+        if (fds[i] >= 0) close(fds[i]);
+        fds[i] = -1;
+      }
+    }
   }
 
   // With state_mutex_ held.
@@ -255,11 +294,11 @@ class TerminalLineSource::Impl {
   }
 
   // The terminal has echoed "^C" where the cursor was; the line feed keeps
-  // what the command prints next off that line.
-  static void cancel_command() {
+  // what the command prints next off that line. With state_mutex_ held.
+  void cancel_command() {
     const char line_feed = '\n';
     [[maybe_unused]] const auto written = write(STDOUT_FILENO, &line_feed, 1);
-    cancel_running_command();
+    router_.cancel();
   }
 
   void watch_interrupts() {
@@ -269,15 +308,21 @@ class TerminalLineSource::Impl {
       if (got < 0 && errno == EINTR) continue;
       if (got != 1 || byte == 'q') return;
       std::lock_guard lock(state_mutex_);
-      if (searching_) {
-        // A Tab's place search: it ends, and the line stays.
-        base::cancel_open_scope();
-      } else if (at_prompt_) {
-        const char wake = 'w';
-        [[maybe_unused]] const auto written = write(wake_pipe_[1], &wake, 1);
-        wake_pending_ = true;
-      } else {
-        cancel_command();
+      switch (router_.route()) {
+        case InterruptRouter::Route::kSearch:
+          // A Tab's place search: it ends, and the line stays.
+          router_.cancel();
+          break;
+        case InterruptRouter::Route::kLine: {
+          const char wake = 'w';
+          [[maybe_unused]] const auto written = write(wake_pipe_[1], &wake, 1);
+          wake_pending_ = true;
+          break;
+        }
+        case InterruptRouter::Route::kStartUp:
+        case InterruptRouter::Route::kCommand:
+          cancel_command();
+          break;
       }
     }
   }
@@ -289,12 +334,12 @@ class TerminalLineSource::Impl {
   // Whether a Ctrl-C drops the line being typed, cancels a Tab's place
   // search or cancels the command.
   std::mutex state_mutex_;
-  bool at_prompt_ = false;     // guarded by state_mutex_
+  InterruptRouter router_;     // guarded by state_mutex_
   bool wake_pending_ = false;  // guarded by state_mutex_
-  bool searching_ = false;     // guarded by state_mutex_: a Tab's place search runs
   TabCompleter* completer_ = nullptr;
   bool interrupted_ = false;
   struct sigaction previous_action_ {};
+  sigset_t previous_mask_{};
   std::thread watcher_;
 };
 
@@ -321,6 +366,8 @@ bool TerminalLineSource::available() {
 }
 
 TerminalLineSource::TerminalLineSource() : impl_(std::make_unique<Impl>()) {}
+
+bool TerminalLineSource::ready() const { return impl_->ready(); }
 TerminalLineSource::~TerminalLineSource() = default;
 
 std::optional<std::string> TerminalLineSource::read_line(std::string_view prompt) {
@@ -330,7 +377,11 @@ std::optional<std::string> TerminalLineSource::read_line(std::string_view prompt
 void TerminalLineSource::use_completer(TabCompleter* completer) { impl_->use_completer(completer); }
 
 std::unique_ptr<LineSource> console_line_source() {
-  if (TerminalLineSource::available()) return std::make_unique<TerminalLineSource>();
+  if (TerminalLineSource::available()) {
+    auto terminal = std::make_unique<TerminalLineSource>();
+    if (!terminal->ready()) return nullptr;
+    return terminal;
+  }
   return std::make_unique<StreamLineSource>(std::cin, std::cout);
 }
 

@@ -32,4 +32,20 @@ class CancelScope {
 // a signal handler).
 void cancel_open_scope();
 
+// A scope as it was open at one moment, to be cancelled later even when
+// another has opened since; cancelling a scope that has closed does nothing.
+class CancelTarget {
+ public:
+  CancelTarget() = default;  // no scope
+  // Safe to call from any thread (not from a signal handler).
+  void cancel() const;
+
+ private:
+  friend CancelTarget open_scope_target();
+  std::shared_ptr<CancelState> state_;
+};
+
+// The scope open now; no scope when none is.
+CancelTarget open_scope_target();
+
 }  // namespace base

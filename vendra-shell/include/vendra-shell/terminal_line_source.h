@@ -23,6 +23,9 @@ class TerminalLineSource : public LineSource {
 
   // Only when available().
   TerminalLineSource();
+  // Whether it could be set up (the pipes and the thread that take Ctrl-C);
+  // one that is not reads nothing.
+  bool ready() const;
   ~TerminalLineSource() override;
   TerminalLineSource(const TerminalLineSource&) = delete;
   TerminalLineSource& operator=(const TerminalLineSource&) = delete;
@@ -37,9 +40,14 @@ class TerminalLineSource : public LineSource {
 };
 
 // The program's standard input: a TerminalLineSource when input and output
-// are terminals, otherwise plain lines from std::cin with prompts on std::cout.
+// are terminals, otherwise plain lines from std::cin with prompts on std::cout;
+// null when the terminal cannot be set up.
 // On Windows it also puts standard input and output in binary mode and a
 // console's output through UTF-16, so it comes before the first output.
 std::unique_ptr<LineSource> console_line_source();
+
+// What a program says, and then exits with status 1, when console_line_source
+// gives nothing.
+inline constexpr std::string_view kNoTerminal = "unable to start the terminal\n";
 
 }  // namespace vendra_shell
