@@ -140,6 +140,34 @@ wait_for '^From: Nørre Torv$'
 wait_for '^  To: Harbour$'
 last_line | grep -q '^T> $' || fail "the prompt lost its loaded trip"
 
+# Ctrl-C while the terminal holds the output back (Ctrl-S) must not silence
+# the rest of the run: a write it interrupts goes on once output resumes.
+from_lines() { screen | grep -c '^From: Nørre Torv$' || true; }
+blocked_in_write() { grep -Eq 'tty_write|wait_woken' "/proc/$demo_pid/wchan" 2>/dev/null; }
+before=$(from_lines)
+type_text 'loc Stalled'
+key Enter
+poll "the request to wait" waits_for_answer
+key C-s
+key C-c
+for _ in $(seq 1 20); do
+  blocked_in_write && break
+  sleep 0.1
+done
+if blocked_in_write; then
+  key C-c
+  key C-q
+else
+  # Linux's terminal restarts output held back by Ctrl-S when Ctrl-C comes.
+  echo "skipped: Ctrl-C while output is held back (this kernel's terminal lets Ctrl-C restart the output)"
+  key C-q
+fi
+wait_for '^request cancelled$'
+poll "a fresh prompt" fresh_prompt
+type_text 'status'
+key Enter
+poll "status after output was held back" test "$(from_lines)" -gt "$before"
+
 # Ctrl-D on an empty line ends the program with status 0.
 key C-d
 poll "the program to end" test -s "$work/exit"
