@@ -1,5 +1,7 @@
 #include <sstream>
 
+#include "standin/raw_peer.h"
+
 #include "shell_fixture.h"
 
 namespace vendra_shell_test {
@@ -31,7 +33,7 @@ TEST_F(ShellTest, RedirectToAnAnswerWith200Connects) {
   EXPECT_EQ(session(""), "Connected!\n> ");
 }
 
-TEST(StartUpTest, UnreachableOrUntrustedPlannerIsAnUnspecifiedError) {
+TEST(StartUpTest, UnreachableUntrustedOrCutOffPlannerIsAnUnspecifiedError) {
   standin::Server server;
   server.add_route({.path = "/bin/rest.exe/"});
   const vendra_shell::Settings untrusted{.planner_base_url = server.origin() + "/bin/rest.exe/",
@@ -40,7 +42,12 @@ TEST(StartUpTest, UnreachableOrUntrustedPlannerIsAnUnspecifiedError) {
   const vendra_shell::Settings closed{.planner_base_url = "https://localhost:1/bin/rest.exe/",
                                       .booking_base_url = "https://localhost:1/api/netbutik/",
                                       .extra_ca_pem = server.ca_pem()};
-  for (const auto& settings : {untrusted, closed}) {
+  // A planner that closes the connection inside its header block.
+  const standin::RawPeer cut_off("HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\n");
+  const vendra_shell::Settings cut{.planner_base_url = cut_off.origin() + "/bin/rest.exe/",
+                                   .booking_base_url = cut_off.origin() + "/api/netbutik/",
+                                   .extra_ca_pem = cut_off.ca_pem()};
+  for (const auto& settings : {untrusted, closed, cut}) {
     std::istringstream in("pop\n");
     std::ostringstream out;
     vendra_shell::StreamLineSource lines(in, out);
