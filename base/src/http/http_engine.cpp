@@ -304,12 +304,14 @@ void Engine::end_cancelled() {
 }
 
 void Engine::answer_headers() {
-  for (auto& [easy, running] : running_) {
+  for (auto& entry : running_) {
+    Running& running = entry.second;
     if (running.answered || !running.transfer->headers_only() ||
         !running.transfer->final_headers_in()) {
       continue;
     }
-    running.promise.set_value(guarded([&]() -> HttpResult { return running.transfer->headers(); }));
+    const Transfer& transfer = *running.transfer;
+    running.promise.set_value(guarded([&transfer]() -> HttpResult { return transfer.headers(); }));
     running.answered = true;
   }
 }
