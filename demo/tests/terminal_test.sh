@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Drives the demo at a real terminal (tmux): editing with the arrow keys,
-# history, Tab completion, Ctrl-C cancelling a stalled request, Ctrl-D.
+# history, Tab completion, Ctrl-C cancelling a stalled request, the line that
+# says a request waits, Ctrl-Z and fg, a window made narrower, Ctrl-D.
 # Usage: terminal_test.sh path/to/vendra-demo
 set -euo pipefail
 
@@ -41,11 +42,25 @@ fresh_prompt() { [ "$(last_line)" = "T> " ]; }
 type_text() { t send-keys -t "$session" -l -- "$1"; }
 key() { t send-keys -t "$session" "$@"; }
 
-# The terminal is UTF-8 (-u) even when the test runs without a locale.
+# The terminal is UTF-8 (-u) even when the test runs without a locale. The
+# demo is a job of an interactive shell, so that Ctrl-Z stops it and fg
+# brings it back. The demo is the job's only process: a shell of its own
+# would stop at once, before the demo has let go of the terminal. The exit
+# status is written whenever the job stops or ends (by the first line and by
+# each fg), and the last one written is the demo's own.
 t -u new-session -d -s "$session" -x 150 -y 60 \
-  "sh -c 'echo \$\$ > \"\$1\"; exec \"\$2\"' sh '$work/pid' '$demo'; echo \"EXIT=\$?\" > '$work/exit'; sleep 30"
+  "env PS1='$ ' HISTFILE=/dev/null bash --norc --noprofile"
+wait_for '^\$ $'
+write_exit="echo \"EXIT=\$?\" > '$work/exit'"
+type_text "sh -c 'echo \$\$ > \"\$1\"; exec \"\$2\"' sh '$work/pid' '$demo'; $write_exit"
+key Enter
 wait_for '^> $'
 demo_pid=$(cat "$work/pid")
+
+# The banner's lines fit 80 columns.
+screen | sed -n '/^Demo: /,/^Connected!$/p' | while IFS= read -r line; do
+  [ "$(printf '%s' "$line" | LC_ALL=C.UTF-8 wc -m)" -le 80 ] || fail "a banner line over 80 columns: $line"
+done
 # Whether the shell waits for an answer (a futex) rather than for a key (poll).
 waits_for_answer() { grep -q futex "/proc/$demo_pid/wchan"; }
 waits_for_key() { ! waits_for_answer; }
@@ -168,7 +183,101 @@ type_text 'status'
 key Enter
 poll "status after output was held back" test "$(from_lines)" -gt "$before"
 
+# The last rows of the screen, joined with "/", blanks at their ends dropped.
+last_rows() { screen | sed 's/ *$//' | grep -v '^$' | tail -n "$1" | tr '\n' '/'; }
+waiting_line='waiting for the planner… (Ctrl-C cancels)'
+waiting_shown() { [ "$(screen | grep -v '^$' | tail -n 1)" = "$waiting_line" ]; }
+
+# A request that has not answered after a second says so on the line its
+# answer goes to; Ctrl-C takes that line away, as if it had never been there.
+type_text 'loc Stalled'
+key Enter
+poll "the waiting line" waiting_shown
+key C-c
+wait_for '^request cancelled$'
+poll "a fresh prompt" fresh_prompt
+[ "$(last_rows 5)" = 'T> loc Stalled/^C/request cancelled/Nørre Torv -> Harbour/T>/' ] ||
+  fail "the screen after the waiting line was cancelled"
+# A Tab's place search that waits says so below the line, and the line is as
+# it was once Ctrl-C has ended the search.
+type_text 'to Stalled'
+key Tab
+poll "the Tab's waiting line" waiting_shown
+key C-c
+poll "the search to end" waits_for_key
+type_text '!'
+wait_for '^T> to Stalled! *$'
+[ "$(last_rows 2)" = 'Nørre Torv -> Harbour/T> to Stalled!/' ] ||
+  fail "the screen after the Tab's waiting line"
+key C-u
+
+# Ctrl-Z on a half-typed line, then fg: the terminal's mode is set again and
+# the search line, the prompt and the text are drawn again, the cursor where
+# it was; then Tab completion and a command work.
+stops() { screen | grep -c 'Stopped' || true; }
+stopped_since() { [ "$(stops)" -gt "$1" ]; }
+from_lines_since() { [ "$(from_lines)" -gt "$1" ]; }
+cursor_column() { t display-message -p -t "$session" '#{cursor_x}'; }
+before=$(stops)
+type_text 'to Tow'
+key Left Left
+key C-z
+poll "the stop" stopped_since "$before"
+wait_for '^\$ $'
+type_text "fg; $write_exit"
+key Enter
+wait_for '^T> to Tow$'
+[ "$(last_rows 2)" = 'Nørre Torv -> Harbour/T> to Tow/' ] || fail "the line drawn again after fg"
+[ "$(cursor_column)" = 7 ] || fail "the cursor after fg is at column $(cursor_column), not 7"
+key End
+key Tab
+wait_for '^T> to Tower +$'
+key Tab
+wait_for '^Tower Pier *$'
+[ "$(last_rows 4)" = 'Tower Hill/Tower Green/Tower Pier/T> to Tower/' ] ||
+  fail "the list of stops after fg"
+key C-u
+before=$(from_lines)
+type_text 'status'
+key Enter
+poll "status after fg" from_lines_since "$before"
+
+# Ctrl-Z while a request waits: the request goes on, and after fg its
+# waiting line is back until the answer (here Ctrl-C's) comes.
+before=$(stops)
+type_text 'loc Stalled'
+key Enter
+poll "the waiting line" waiting_shown
+key C-z
+poll "the stop" stopped_since "$before"
+wait_for '^\$ $'
+type_text "fg; $write_exit"
+key Enter
+poll "the waiting line after fg" waiting_shown
+key C-c
+wait_for '^request cancelled$'
+poll "a fresh prompt" fresh_prompt
+[ "$(last_rows 4)" = '^C/request cancelled/Nørre Torv -> Harbour/T>/' ] ||
+  fail "the screen after a request resumed and cancelled"
+
+# A window made narrower: the wrapped line being typed is laid out for the
+# new width, and editing at its start goes on right.
+long=$(printf 'abcdefghij%.0s' $(seq 1 20))
+type_text "loc $long"
+wait_for "$long"
+t resize-window -t "$session" -x 50
+key C-a
+type_text 'Z'
+rows() { t capture-pane -t "$session" -p | sed 's/ *$//' | grep -v '^$' | tail -n "$1" | tr '\n' '/'; }
+expected=$(printf '%s' "T> Zloc $long" | fold -w 50 | tr '\n' '/')/
+laid_out() { [ "$(rows 5)" = "$expected" ]; }
+poll "the line laid out at 50 columns" laid_out
+key C-e
+key C-u
+t resize-window -t "$session" -x 150
+
 # Ctrl-D on an empty line ends the program with status 0.
+rm -f "$work/exit"
 key C-d
 poll "the program to end" test -s "$work/exit"
 [ "$(cat "$work/exit")" = "EXIT=0" ] || fail "exit status: $(cat "$work/exit")"

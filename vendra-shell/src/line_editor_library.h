@@ -18,6 +18,7 @@ struct LineEditorLibrary {
   decltype(&::el_wline) el_wline = nullptr;
   decltype(&::el_wdeletestr) el_wdeletestr = nullptr;
   decltype(&::el_winsertstr) el_winsertstr = nullptr;
+  decltype(&::el_resize) el_resize = nullptr;
   decltype(&::history_init) history_init = nullptr;
   decltype(&::history_end) history_end = nullptr;
   decltype(&::history) history = nullptr;

@@ -32,6 +32,7 @@ std::optional<LineEditorLibrary> open_line_editor() {
                         find(library, EDITLINE_NAME(el_wline), editor.el_wline) &&
                         find(library, EDITLINE_NAME(el_wdeletestr), editor.el_wdeletestr) &&
                         find(library, EDITLINE_NAME(el_winsertstr), editor.el_winsertstr) &&
+                        find(library, EDITLINE_NAME(el_resize), editor.el_resize) &&
                         find(library, EDITLINE_NAME(history_init), editor.history_init) &&
                         find(library, EDITLINE_NAME(history_end), editor.history_end) &&
                         find(library, EDITLINE_NAME(history), editor.history);

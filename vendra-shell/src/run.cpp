@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <ostream>
+#include <sstream>
 #include <string>
 
 #include "base/cancel_scope.h"
 #include "base/utf8.h"
+#include "request_wait.h"
 #include "shell.h"
 #include "text.h"
 #include "vendra-shell/tab_completer.h"
@@ -80,12 +82,12 @@ int run(LineSource& lines, std::ostream& out, const Settings& settings) {
     out.flush();
     return 1;
   }
-  Shell shell{.settings = settings, .planner = std::move(*planner), .out = out};
+  Shell shell{.settings = settings, .planner = std::move(*planner), .out = out, .lines = lines};
 
   {
     // Ctrl-C ends a start-up check that hangs; it then counts as no answer.
     const base::CancelScope start_up;
-    const auto message = shell.planner.check_connection().get();
+    const auto message = await_answer(shell, Service::kPlanner, shell.planner.check_connection());
     out << (message ? *message : "Connected!") << '\n';
     out.flush();
   }
@@ -96,8 +98,11 @@ int run(LineSource& lines, std::ostream& out, const Settings& settings) {
     // A write that failed (a terminal's, interrupted) must not silence the
     // rest of the run.
     if (!out) out.clear();
-    print_header(shell.search, out);
+    std::ostringstream header;
+    print_header(shell.search, header);
+    out << header.str();
     out.flush();
+    lines.above_prompt(header.str());
     // Opened before the line is read, so that a Ctrl-C pressed as soon as the
     // line is in still reaches the command; a fresh one for every command.
     const base::CancelScope scope;

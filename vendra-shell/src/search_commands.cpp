@@ -1,5 +1,6 @@
 #include <optional>
 
+#include "request_wait.h"
 #include "shell.h"
 #include "text.h"
 #include "vendra-shell/format_trip.h"
@@ -10,7 +11,8 @@ namespace {
 // The location search for a place text; nothing when the request failed,
 // after saying so.
 std::optional<std::optional<vendra::StopLocation>> find_stop(Shell& shell, Words args) {
-  auto found = shell.planner.search_location(join_words(args)).get();
+  auto found =
+      await_answer(shell, Service::kPlanner, shell.planner.search_location(join_words(args)));
   if (!found) {
     print_failure(shell, kRequestFailed);
     return std::nullopt;

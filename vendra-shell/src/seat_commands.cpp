@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "kolvo/seat_client.h"
+#include "request_wait.h"
 #include "shell.h"
 #include "vendra-shell/match_journey.h"
 
@@ -51,13 +52,17 @@ void cmd_match(Shell& shell, Words /*args*/) {
     print_failure(shell, kRequestFailed);
     return;
   }
-  const auto journey = match_journey(*client, vendra::Trip(*shell.search.trip));
+  const auto journey = [&] {
+    const RequestWait wait(shell, Service::kBooking);
+    return match_journey(*client, vendra::Trip(*shell.search.trip));
+  }();
   if (!journey) {
     print_match_failure(shell, journey.error());
     return;
   }
   shell.out << kolvo::debug_string(*journey) << '\n';
-  const auto seats = kolvo::fetch_available_seats(*client, *journey).get();
+  const auto seats =
+      await_answer(shell, Service::kBooking, kolvo::fetch_available_seats(*client, *journey));
   if (!seats) {
     print_failure(shell, kSeatFailed);
     return;
@@ -83,7 +88,7 @@ void cmd_kolvo(Shell& shell, Words /*args*/) {
   kolvo::JourneyCriteria criteria(*client, search.from->name, search.to->name);
   if (search.time) criteria.with_time(*search.time);
   if (search.date) criteria.with_date(*search.date);
-  const auto result = kolvo::search_journeys(criteria).get();
+  const auto result = await_answer(shell, Service::kBooking, kolvo::search_journeys(criteria));
   if (!result) {
     print_failure(shell, kRequestFailed);
     return;
@@ -93,7 +98,8 @@ void cmd_kolvo(Shell& shell, Words /*args*/) {
     return;
   }
   const auto& journey = (*result)->journeys.front();
-  const auto seats = kolvo::fetch_available_seats(*client, journey).get();
+  const auto seats =
+      await_answer(shell, Service::kBooking, kolvo::fetch_available_seats(*client, journey));
   if (!seats) {
     print_failure(shell, kSeatFailed);
     return;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/cancel_scope.h"
+#include "vendra-shell/line_source.h"
 #include "vendra-shell/search.h"
 #include "vendra-shell/settings.h"
 #include "vendra/planner_client.h"
@@ -18,6 +19,8 @@ struct Shell {
   const Settings& settings;
   vendra::PlannerClient planner;
   std::ostream& out;
+  // Where lines come from; told while a request waits.
+  LineSource& lines;
   Search search{};
   Stack stack{};
   bool running = true;

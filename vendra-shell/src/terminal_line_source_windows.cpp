@@ -293,6 +293,9 @@ std::optional<std::string> TerminalLineSource::read_line(std::string_view prompt
 // The console's own read control completes command words; place names
 // complete at POSIX terminals only.
 void TerminalLineSource::use_completer(TabCompleter* /*completer*/) {}
+void TerminalLineSource::above_prompt(std::string_view /*text*/) {}
+void TerminalLineSource::request_waits(Service /*service*/) {}
+void TerminalLineSource::request_over() {}
 
 std::unique_ptr<LineSource> console_line_source() {
   prepare_standard_streams();

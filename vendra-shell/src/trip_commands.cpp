@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/result.h"
+#include "request_wait.h"
 #include "shell.h"
 #include "text.h"
 #include "vendra-shell/format_trip.h"
@@ -17,12 +18,11 @@ base::Result<vendra::TripList, ShellError> search_trips(Shell& shell) {
   const auto& search = shell.search;
   if (!search.from) return base::fail(local_error(ShellError::Local::Kind::kNoOrigin));
   if (!search.to) return base::fail(local_error(ShellError::Local::Kind::kNoDestination));
-  auto trips = shell.planner
-                   .search_trips({.originId = search.from->id,
-                                  .destId = search.to->id,
-                                  .time = search.time,
-                                  .date = search.date})
-                   .get();
+  auto trips = await_answer(shell, Service::kPlanner,
+                            shell.planner.search_trips({.originId = search.from->id,
+                                                        .destId = search.to->id,
+                                                        .time = search.time,
+                                                        .date = search.date}));
   if (!trips) return base::fail(ShellError{ShellError::Vendra{std::move(trips).error()}});
   return std::move(*trips);
 }
@@ -122,7 +122,8 @@ void cmd_details(Shell& shell, Words args) {
     shell.out << "no journey details\n";
     return;
   }
-  const auto detail = shell.planner.fetch_journey_detail(*leg.JourneyDetailRef).get();
+  const auto detail = await_answer(shell, Service::kPlanner,
+                                   shell.planner.fetch_journey_detail(*leg.JourneyDetailRef));
   if (!detail) {
     print_failure(shell, kDetailFailed);
     return;

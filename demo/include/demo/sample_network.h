@@ -7,9 +7,11 @@
 namespace demo {
 
 inline constexpr std::string_view kSampleNetworkBanner =
-    "Demo: stand-in planner and booking service on this machine. "
-    "Try: from Nør, to Harbour, time 10:00, next, details 1, match. "
-    "Tab completes commands and place names (from Tow, Tab twice); Ctrl-C cancels a request.";
+    "Demo: stand-in planner and booking service on this machine.\n"
+    "Try: from Nør, to Harbour, time 10:00, nexts, next, details 1, match, kolvo,\n"
+    "push, to Island, next, all, status, exit.\n"
+    "Tab completes commands and place names (to Tow, Tab twice).\n"
+    "Ctrl-C cancels a request that waits (loc Stalled).";
 
 // Makes the server the planner ("/bin/rest.exe/") and the booking service
 // ("/api/netbutik/") of a small made-up city: thirteen stops, trains, a metro,

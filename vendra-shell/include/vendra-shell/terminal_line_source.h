@@ -11,7 +11,7 @@ namespace vendra_shell {
 
 // Lines from an interactive terminal: editing, in-memory history for the run,
 // Tab completion of command words and place names. Ctrl-C drops the line
-// being typed (it reads as an empty line), cancels the place search of a Tab
+// being typed (it reads as an empty line, "^C" marking it), cancels the place search of a Tab
 // that is still running, or, while a command runs, cancels its network
 // request; Ctrl-D on an empty line (Ctrl-Z and Enter in a Windows console)
 // ends the input. Nothing is read from or written to disk.
@@ -32,6 +32,12 @@ class TerminalLineSource : public LineSource {
 
   std::optional<std::string> read_line(std::string_view prompt) override;
   void use_completer(TabCompleter* completer) override;
+  // A request that waits over a second gets a line saying so where its
+  // answer will print, erased when the answer comes or the request is
+  // cancelled.
+  void above_prompt(std::string_view text) override;
+  void request_waits(Service service) override;
+  void request_over() override;
 
   class Impl;
 
