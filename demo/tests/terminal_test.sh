@@ -158,6 +158,7 @@ last_line | grep -q '^T> $' || fail "the prompt lost its loaded trip"
 # Ctrl-C while the terminal holds the output back (Ctrl-S) must not silence
 # the rest of the run: a write it interrupts goes on once output resumes.
 from_lines() { screen | grep -c '^From: Nørre Torv$' || true; }
+from_lines_since() { [ "$(from_lines)" -gt "$1" ]; }
 blocked_in_write() { grep -Eq 'tty_write|wait_woken' "/proc/$demo_pid/wchan" 2>/dev/null; }
 before=$(from_lines)
 type_text 'loc Stalled'
@@ -181,7 +182,7 @@ wait_for '^request cancelled$'
 poll "a fresh prompt" fresh_prompt
 type_text 'status'
 key Enter
-poll "status after output was held back" test "$(from_lines)" -gt "$before"
+poll "status after output was held back" from_lines_since "$before"
 
 # The last rows of the screen, joined with "/", blanks at their ends dropped.
 last_rows() { screen | sed 's/ *$//' | grep -v '^$' | tail -n "$1" | tr '\n' '/'; }
@@ -216,7 +217,6 @@ key C-u
 # it was; then Tab completion and a command work.
 stops() { screen | grep -c 'Stopped' || true; }
 stopped_since() { [ "$(stops)" -gt "$1" ]; }
-from_lines_since() { [ "$(from_lines)" -gt "$1" ]; }
 cursor_column() { t display-message -p -t "$session" '#{cursor_x}'; }
 before=$(stops)
 type_text 'to Tow'
