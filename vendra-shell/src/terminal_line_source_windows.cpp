@@ -10,8 +10,9 @@
 #include <string>
 #include <string_view>
 
-#include "cancel_command.h"
-#include "shell.h"
+#include "console_input_windows.h"
+#include "console_line_reader_windows.h"
+#include "utf16_windows.h"
 #include "vendra-shell/terminal_line_source.h"
 
 namespace vendra_shell {
@@ -22,27 +23,6 @@ bool is_console(DWORD standard_handle) {
   // GetFileType says "character device" for the null device too; only a
   // console has a console mode.
   return GetConsoleMode(GetStdHandle(standard_handle), &mode) != 0;
-}
-
-std::wstring to_utf16(std::string_view text) {
-  if (text.empty()) return {};
-  const int size = static_cast<int>(text.size());
-  // Malformed UTF-8 becomes U+FFFD.
-  const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), size, nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(length), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, text.data(), size, wide.data(), length);
-  return wide;
-}
-
-std::string to_utf8(std::wstring_view wide) {
-  if (wide.empty()) return {};
-  const int size = static_cast<int>(wide.size());
-  // A lone surrogate becomes U+FFFD.
-  const int length =
-      WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
-  std::string text(static_cast<std::size_t>(length), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, text.data(), length, nullptr, nullptr);
-  return text;
 }
 
 // The length of the text without an incomplete UTF-8 sequence at its end,
@@ -138,41 +118,15 @@ void prepare_standard_streams() {
   }
 }
 
-std::atomic<bool> g_at_prompt = false;
-std::atomic<bool> g_interrupted = false;
+// The reader of the line source in use; the control handler cannot be given
+// it any other way.
+std::atomic<ConsoleLineReader*> g_reader = nullptr;
 
 // Runs on a thread of its own that the system starts for each Ctrl-C.
 BOOL WINAPI on_control(DWORD type) {
   if (type != CTRL_C_EVENT && type != CTRL_BREAK_EVENT) return FALSE;
-  if (g_at_prompt) {
-    g_interrupted = true;
-  } else {
-    cancel_running_command();
-  }
+  if (ConsoleLineReader* reader = g_reader) reader->interrupt();
   return TRUE;
-}
-
-// What Tab adds to `before`, the command word typed so far: the rest of the
-// one command that starts so, with a space, or what all those that start so
-// share. Nothing once the line holds more than the command word.
-std::string completion(std::string_view before) {
-  if (before.find_first_of(" \t") != std::string_view::npos) return {};
-  std::string common;
-  int matches = 0;
-  for (const auto& command : commands()) {
-    if (!command.word.starts_with(before)) continue;
-    if (matches++ == 0) {
-      common = command.word;
-    } else {
-      const auto end =
-          std::mismatch(common.begin(), common.end(), command.word.begin(), command.word.end());
-      common.erase(end.first, common.end());
-    }
-  }
-  if (matches == 0) return {};
-  std::string insert = common.substr(before.size());
-  if (matches == 1) insert += ' ';
-  return insert;
 }
 
 }  // namespace
@@ -181,17 +135,22 @@ std::string completion(std::string_view before) {
 // line and keeps the history (Up, Down, F7), and hands over UTF-16.
 class TerminalLineSource::Impl {
  public:
-  Impl() : input_(GetStdHandle(STD_INPUT_HANDLE)) {
+  Impl()
+      : input_(GetStdHandle(STD_INPUT_HANDLE)),
+        console_(system_console_input(input_)),
+        reader_(*console_, std::cout) {
     GetConsoleMode(input_, &previous_mode_);
     // Cooked mode; the other settings (insert mode, mouse selection) stay
     // as the user has them.
     SetConsoleMode(input_,
                    previous_mode_ | ENABLE_PROCESSED_INPUT | ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT);
+    g_reader = &reader_;
     SetConsoleCtrlHandler(on_control, TRUE);
   }
 
   ~Impl() {
     SetConsoleCtrlHandler(on_control, FALSE);
+    g_reader = nullptr;
     SetConsoleMode(input_, previous_mode_);
   }
 
@@ -199,83 +158,13 @@ class TerminalLineSource::Impl {
   Impl& operator=(const Impl&) = delete;
 
   std::optional<std::string> read_line(std::string_view prompt) {
-    std::optional<std::string> line;
-    while (true) {
-      g_interrupted = false;
-      g_at_prompt = true;
-      std::cout << prompt;
-      std::cout.flush();
-      const Read read = read_console_line();
-      g_at_prompt = false;
-      if (read.status == Read::kEnd) break;
-      if (read.status == Read::kInterrupted || g_interrupted) {
-        // Ctrl-C drops the line. Windows ends the read at once and the cursor
-        // stays on the line; a console that waits for Enter has moved on.
-        if (read.status == Read::kInterrupted) std::cout << "\n";
-        continue;
-      }
-      // Ctrl-Z at the start of a line ends the input, as Ctrl-D does elsewhere.
-      if (read.text.starts_with(L"\x1a")) break;
-      line = to_utf8(read.text);
-      break;
-    }
-    std::cout.flush();
-    return line;
+    return reader_.read_line(prompt);
   }
 
  private:
-  struct Read {
-    enum Status { kLine, kInterrupted, kEnd } status = kLine;
-    std::wstring text;
-  };
-
-  // One line as the console hands it over, without its CR LF. Tab ends a read
-  // early when the console's read control allows it; the line is completed
-  // and the read goes on with it as text already typed.
-  Read read_console_line() {
-    Read read;
-    std::wstring buffer;
-    DWORD initial = 0;
-    while (true) {
-      buffer.resize(std::max<std::size_t>(4096, initial + 1024));
-      CONSOLE_READCONSOLE_CONTROL control{};
-      control.nLength = sizeof control;
-      control.nInitialChars = initial;
-      control.dwCtrlWakeupMask = 1u << L'\t';
-      DWORD count = 0;
-      if (!ReadConsoleW(input_, buffer.data(), static_cast<DWORD>(buffer.size()), &count,
-                        &control)) {
-        read.status = GetLastError() == ERROR_OPERATION_ABORTED ? Read::kInterrupted : Read::kEnd;
-        return read;
-      }
-      if (count == 0) {
-        read.status = g_interrupted || initial > 0 ? Read::kInterrupted : Read::kEnd;
-        return read;
-      }
-      buffer.resize(count);
-      const std::size_t tab = buffer.find(L'\t');
-      const std::size_t end = buffer.find(L'\n');
-      if (tab != std::wstring::npos && (end == std::wstring::npos || tab < end)) {
-        std::wstring before = buffer.substr(0, tab);
-        const std::wstring insert = to_utf16(completion(to_utf8(before)));
-        if (!insert.empty()) std::cout << to_utf8(insert) << std::flush;
-        buffer = before + insert;
-        initial = static_cast<DWORD>(buffer.size());
-        continue;
-      }
-      if (end == std::wstring::npos) {
-        // Longer than the buffer: the console has the rest.
-        read.text += buffer;
-        initial = 0;
-        continue;
-      }
-      read.text += buffer.substr(0, end);
-      if (!read.text.empty() && read.text.back() == L'\r') read.text.pop_back();
-      return read;
-    }
-  }
-
   HANDLE input_;
+  std::unique_ptr<ConsoleInput> console_;
+  ConsoleLineReader reader_;
   DWORD previous_mode_ = 0;
 };
 
