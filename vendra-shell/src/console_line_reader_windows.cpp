@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "cancel_command.h"
 #include "shell.h"
 #include "utf16_windows.h"
 
@@ -39,7 +38,7 @@ std::optional<std::string> ConsoleLineReader::read_line(std::string_view prompt)
   while (true) {
     {
       const std::lock_guard lock(mutex_);
-      at_prompt_ = true;
+      router_.prompt_shown();
       // Every aborted read so far is paired: a Ctrl-C still unanswered came
       // between reads (a second one soon after the first), with no line to
       // drop and none to cancel.
@@ -65,12 +64,12 @@ std::optional<std::string> ConsoleLineReader::read_line(std::string_view prompt)
     break;
   }
   const std::lock_guard lock(mutex_);
-  at_prompt_ = false;
+  router_.line_taken();
   if (unanswered_presses_ > 0) {
     // The Ctrl-C came after the line was read: the command it reaches is the
     // one this line starts (the shell opened its scope before reading).
     unanswered_presses_ = 0;
-    if (line && !line->empty()) cancel_running_command();
+    if (line && !line->empty()) router_.cancel();
   }
   out_.flush();
   return line;
@@ -81,11 +80,16 @@ void ConsoleLineReader::interrupt() {
   if (unanswered_aborts_ > 0) {
     // The read this Ctrl-C ended has already dropped its line.
     --unanswered_aborts_;
-  } else if (at_prompt_) {
+  } else if (router_.route() == InterruptRouter::Route::kLine) {
     ++unanswered_presses_;
   } else {
-    cancel_running_command();
+    router_.cancel();
   }
+}
+
+void ConsoleLineReader::start_up_over() {
+  const std::lock_guard lock(mutex_);
+  router_.start_up_over();
 }
 
 // One line as the console hands it over, without its CR LF. Tab ends a read

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "console_input_windows.h"
+#include "interrupt_router.h"
 
 namespace vendra_shell {
 
@@ -30,6 +31,9 @@ class ConsoleLineReader {
 
   // What the control handler does for Ctrl-C and Ctrl-Break. Any thread.
   void interrupt();
+  // The shell's start-up check is over: from now on a Ctrl-C outside a
+  // prompt reaches only the command whose line was taken.
+  void start_up_over();
 
  private:
   struct Read {
@@ -42,7 +46,7 @@ class ConsoleLineReader {
   ConsoleInput& input_;
   std::ostream& out_;
   std::mutex mutex_;
-  bool at_prompt_ = false;      // guarded by mutex_
+  InterruptRouter router_;      // guarded by mutex_
   int unanswered_presses_ = 0;  // guarded by mutex_: handler calls no aborted read has paired
   int unanswered_aborts_ = 0;   // guarded by mutex_: aborted reads whose handler call is to come
 };

@@ -161,6 +161,8 @@ class TerminalLineSource::Impl {
     return reader_.read_line(prompt);
   }
 
+  ConsoleLineReader& reader() { return reader_; }
+
  private:
   HANDLE input_;
   std::unique_ptr<ConsoleInput> console_;
@@ -179,9 +181,14 @@ std::optional<std::string> TerminalLineSource::read_line(std::string_view prompt
   return impl_->read_line(prompt);
 }
 
+bool TerminalLineSource::ready() const { return true; }
+
 // The console's own read control completes command words; place names
-// complete at POSIX terminals only.
-void TerminalLineSource::use_completer(TabCompleter* /*completer*/) {}
+// complete at POSIX terminals only. The shell hands its completer over once
+// its start-up check is over.
+void TerminalLineSource::use_completer(TabCompleter* completer) {
+  if (completer != nullptr) impl_->reader().start_up_over();
+}
 void TerminalLineSource::above_prompt(std::string_view /*text*/) {}
 void TerminalLineSource::request_waits(Service /*service*/) {}
 void TerminalLineSource::request_over() {}

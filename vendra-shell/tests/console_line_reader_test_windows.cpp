@@ -101,6 +101,7 @@ Session run_session(std::vector<Step> steps) {
   std::ostringstream out;
   ConsoleLineReader reader(console, out);
   console.attach(reader);
+  reader.start_up_over();
   Session session;
   for (int reads = 0; reads < 20; ++reads) {
     const base::CancelScope scope;
