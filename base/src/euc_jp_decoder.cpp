@@ -1,0 +1,52 @@
+#include "index_code_point.h"
+#include "stream_decoders.h"
+
+namespace base {
+
+void EucJpDecoder::decode(std::string_view piece, bool last, std::string& out) {
+  run_decoder(*this, piece, last, out);
+}
+
+void EucJpDecoder::step(unsigned char byte, ByteQueue& queue, Utf8Writer& out) {
+  // Half-width katakana.
+  if (leading_ == 0x8E && byte >= 0xA1 && byte <= 0xDF) {
+    leading_ = 0;
+    out.put(0xFF61 - 0xA1 + byte);
+    return;
+  }
+  // JIS X 0212: the next two bytes are a character of it.
+  if (leading_ == 0x8F && byte >= 0xA1 && byte <= 0xFE) {
+    jis0212_ = true;
+    leading_ = byte;
+    return;
+  }
+  if (leading_ != 0) {
+    const unsigned char leading = leading_;
+    leading_ = 0;
+    char32_t code_point = 0;
+    if (leading >= 0xA1 && leading <= 0xFE && byte >= 0xA1 && byte <= 0xFE) {
+      const std::uint32_t pointer = (leading - 0xA1) * 94 + byte - 0xA1;
+      code_point = jis0212_ ? jis0212_code_point(pointer) : jis0208_code_point(pointer);
+    }
+    jis0212_ = false;
+    if (code_point != 0) {
+      out.put(code_point);
+    } else {
+      reject_trail(byte, queue, out);
+    }
+    return;
+  }
+  if (byte < 0x80) {
+    out.put_ascii(byte);
+  } else if (byte == 0x8E || byte == 0x8F || (byte >= 0xA1 && byte <= 0xFE)) {
+    leading_ = byte;
+  } else {
+    out.error();
+  }
+}
+
+bool EucJpDecoder::finish(ByteQueue& /*queue*/, Utf8Writer& out) {
+  return finish_after_leading(leading_, out);
+}
+
+}  // namespace base
