@@ -34,7 +34,7 @@ class ByteQueue {
   }
   void restore(unsigned char first, unsigned char second, unsigned char third) {
     restore(third);
-    restore(second, first);
+    restore(first, second);
   }
 
   // The rest of the piece, for reading a run of bytes at once; empty while

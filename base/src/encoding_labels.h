@@ -10,8 +10,8 @@ enum class DecoderKind {
   kUtf8,
   kUtf16Le,
   kUtf16Be,
-  kSingleByte,   // ASCII below 0x80, the upper half from the encoding's index
-  kGb18030,      // gb18030 and GBK
+  kSingleByte,  // ASCII below 0x80, the upper half from the encoding's index
+  kGb18030,     // gb18030 and GBK
   kBig5,
   kEucJp,
   kIso2022Jp,
