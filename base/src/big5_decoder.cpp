@@ -20,6 +20,17 @@ constexpr TwoCodePoints kTwoCodePoints[] = {
 
 }  // namespace
 
+char32_t Big5Decoder::pair_code_point(unsigned char leading, unsigned char trailing) {
+  if (leading < 0x81 || leading > 0xFE) return 0;
+  if ((trailing < 0x40 || trailing > 0x7E) && (trailing < 0xA1 || trailing > 0xFE)) return 0;
+  const unsigned offset = trailing < 0x7F ? 0x40 : 0x62;
+  const std::uint32_t pointer = (leading - 0x81) * 157 + (trailing - offset);
+  for (const TwoCodePoints& pair : kTwoCodePoints) {
+    if (pair.pointer == pointer) return 0;
+  }
+  return big5_code_point(pointer);
+}
+
 void Big5Decoder::decode(std::string_view piece, bool last, std::string& out) {
   run_decoder(*this, piece, last, out);
 }
@@ -28,7 +39,6 @@ void Big5Decoder::step(unsigned char byte, ByteQueue& queue, Utf8Writer& out) {
   if (leading_ != 0) {
     const unsigned char leading = leading_;
     leading_ = 0;
-    char32_t code_point = 0;
     if ((byte >= 0x40 && byte <= 0x7E) || (byte >= 0xA1 && byte <= 0xFE)) {
       const unsigned offset = byte < 0x7F ? 0x40 : 0x62;
       const std::uint32_t pointer = (leading - 0x81) * 157 + (byte - offset);
@@ -39,8 +49,8 @@ void Big5Decoder::step(unsigned char byte, ByteQueue& queue, Utf8Writer& out) {
           return;
         }
       }
-      code_point = big5_code_point(pointer);
     }
+    const char32_t code_point = pair_code_point(leading, byte);
     if (code_point != 0) {
       out.put(code_point);
     } else {

@@ -39,8 +39,8 @@ class ByteQueue {
 
   // The rest of the piece, for reading a run of bytes at once; empty while
   // bytes put back wait to be read.
-  const unsigned char* run_begin() const { return restored_count_ == 0 ? next_ : end_; }
-  const unsigned char* run_end() const { return end_; }
+  const unsigned char* run_begin() const { return next_; }
+  const unsigned char* run_end() const { return restored_count_ == 0 ? end_ : next_; }
   void skip_to(const unsigned char* p) { next_ = p; }
 
  private:
@@ -51,6 +51,30 @@ class ByteQueue {
   std::array<unsigned char, 4> restored_{};
   std::size_t restored_count_ = 0;
 };
+
+// Writes the UTF-8 form of a code point at `p`; returns where it ends.
+inline char* encode_utf8(char* p, char32_t code_point) {
+  if (code_point < 0x80) {
+    p[0] = static_cast<char>(code_point);
+    return p + 1;
+  }
+  if (code_point < 0x800) {
+    p[0] = static_cast<char>(0xC0 | (code_point >> 6));
+    p[1] = static_cast<char>(0x80 | (code_point & 0x3F));
+    return p + 2;
+  }
+  if (code_point < 0x10000) {
+    p[0] = static_cast<char>(0xE0 | (code_point >> 12));
+    p[1] = static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
+    p[2] = static_cast<char>(0x80 | (code_point & 0x3F));
+    return p + 3;
+  }
+  p[0] = static_cast<char>(0xF0 | (code_point >> 18));
+  p[1] = static_cast<char>(0x80 | ((code_point >> 12) & 0x3F));
+  p[2] = static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
+  p[3] = static_cast<char>(0x80 | (code_point & 0x3F));
+  return p + 4;
+}
 
 // The text a decoder writes, appended to a string. The string is kept larger
 // than the text while the decoder writes and cut to it at the end, so that
@@ -78,26 +102,7 @@ class Utf8Writer {
 
   void put(char32_t code_point) {
     reserve(kMaxCharacter);
-    char* p = cursor();
-    if (code_point < 0x80) {
-      p[0] = static_cast<char>(code_point);
-      size_ += 1;
-    } else if (code_point < 0x800) {
-      p[0] = static_cast<char>(0xC0 | (code_point >> 6));
-      p[1] = static_cast<char>(0x80 | (code_point & 0x3F));
-      size_ += 2;
-    } else if (code_point < 0x10000) {
-      p[0] = static_cast<char>(0xE0 | (code_point >> 12));
-      p[1] = static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
-      p[2] = static_cast<char>(0x80 | (code_point & 0x3F));
-      size_ += 3;
-    } else {
-      p[0] = static_cast<char>(0xF0 | (code_point >> 18));
-      p[1] = static_cast<char>(0x80 | ((code_point >> 12) & 0x3F));
-      p[2] = static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
-      p[3] = static_cast<char>(0x80 | (code_point & 0x3F));
-      size_ += 4;
-    }
+    size_ = static_cast<std::size_t>(encode_utf8(cursor(), code_point) - out_.data());
   }
 
   void error() { put(kReplacementCharacter); }
@@ -132,6 +137,52 @@ inline void copy_ascii_run(ByteQueue& queue, Utf8Writer& out) {
   queue.skip_to(p);
 }
 
+// Bytes decoded between two checks of the room left for the text.
+inline constexpr std::size_t kBlock = 4096;
+
+// The fast lane of a two-byte decoder in its initial state: ASCII, and pairs
+// that are one character (Decoder::pair_code_point not 0), decoded straight
+// from the piece. It stops at anything else, which the decoder's own steps
+// then take, error paths and all.
+template <class Decoder>
+void decode_pairs(ByteQueue& queue, Utf8Writer& out) {
+  const unsigned char* p = queue.run_begin();
+  const unsigned char* const end = queue.run_end();
+  bool stopped = false;
+  while (p < end && !stopped) {
+    const unsigned char* const block_end = p + std::min<std::size_t>(end - p, kBlock);
+    // Two bytes make at most four of text (a character beyond the BMP); the
+    // last pair may reach past the block.
+    out.reserve(2 * static_cast<std::size_t>(block_end - p) + 8);
+    char* const begin = out.cursor();
+    char* o = begin;
+    while (p < block_end) {
+      if (block_end - p >= 8) {
+        const std::uint64_t word = load_word(p);
+        if ((word & kHighBits) == 0) {
+          std::memcpy(o, &word, sizeof word);
+          o += 8;
+          p += 8;
+          continue;
+        }
+      }
+      if (*p < 0x80) {
+        *o++ = static_cast<char>(*p++);
+        continue;
+      }
+      const char32_t code_point = end - p >= 2 ? Decoder::pair_code_point(p[0], p[1]) : 0;
+      if (code_point == 0) {
+        stopped = true;
+        break;
+      }
+      o = encode_utf8(o, code_point);
+      p += 2;
+    }
+    out.advance(static_cast<std::size_t>(o - begin));
+  }
+  queue.skip_to(p);
+}
+
 // Runs a decoder over one piece of the bytes, the way the Encoding Standard
 // runs a decoder's handler: byte by byte, bytes put back read again first,
 // and at the end of the last piece the handler called until it is finished
@@ -139,14 +190,17 @@ inline void copy_ascii_run(ByteQueue& queue, Utf8Writer& out) {
 //
 // A Decoder has step(byte, queue, out), finish(queue, out) -> true when
 // finished, and, when kAsciiWhenIdle, idle(): in that state an ASCII byte is
-// itself and changes nothing.
+// itself and changes nothing. A two-byte decoder's pair_code_point(leading,
+// trailing) gives the fast lane above.
 template <class Decoder>
 void run_decoder(Decoder& decoder, std::string_view piece, bool last, std::string& text) {
   // Two-byte characters mostly become three bytes of UTF-8.
   Utf8Writer out(text, piece.size() + piece.size() / 2);
   ByteQueue queue(piece);
   while (true) {
-    if constexpr (Decoder::kAsciiWhenIdle) {
+    if constexpr (requires { Decoder::pair_code_point(0, 0); }) {
+      if (decoder.idle()) decode_pairs<Decoder>(queue, out);
+    } else if constexpr (Decoder::kAsciiWhenIdle) {
       if (decoder.idle()) copy_ascii_run(queue, out);
     }
     if (!queue.empty()) {

@@ -3,6 +3,13 @@
 
 namespace base {
 
+char32_t EucJpDecoder::pair_code_point(unsigned char leading, unsigned char trailing) {
+  // Half-width katakana; JIS X 0212's three bytes are not a pair.
+  if (leading == 0x8E) return trailing >= 0xA1 && trailing <= 0xDF ? 0xFF61 - 0xA1 + trailing : 0;
+  if (leading < 0xA1 || leading > 0xFE || trailing < 0xA1 || trailing > 0xFE) return 0;
+  return jis0208_code_point((leading - 0xA1) * 94 + trailing - 0xA1);
+}
+
 void EucJpDecoder::decode(std::string_view piece, bool last, std::string& out) {
   run_decoder(*this, piece, last, out);
 }

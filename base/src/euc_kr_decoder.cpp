@@ -3,18 +3,19 @@
 
 namespace base {
 
+char32_t EucKrDecoder::pair_code_point(unsigned char leading, unsigned char trailing) {
+  if (leading < 0x81 || leading > 0xFE || trailing < 0x41 || trailing > 0xFE) return 0;
+  return euc_kr_code_point((leading - 0x81) * 190 + (trailing - 0x41));
+}
+
 void EucKrDecoder::decode(std::string_view piece, bool last, std::string& out) {
   run_decoder(*this, piece, last, out);
 }
 
 void EucKrDecoder::step(unsigned char byte, ByteQueue& queue, Utf8Writer& out) {
   if (leading_ != 0) {
-    const unsigned char leading = leading_;
+    const char32_t code_point = pair_code_point(leading_, byte);
     leading_ = 0;
-    char32_t code_point = 0;
-    if (byte >= 0x41 && byte <= 0xFE) {
-      code_point = euc_kr_code_point((leading - 0x81) * 190 + (byte - 0x41));
-    }
     if (code_point != 0) {
       out.put(code_point);
     } else {

@@ -25,6 +25,13 @@ bool is_lead(unsigned char byte) { return byte >= 0x81 && byte <= 0xFE; }
 
 }  // namespace
 
+char32_t Gb18030Decoder::pair_code_point(unsigned char leading, unsigned char trailing) {
+  if (!is_lead(leading)) return 0;
+  if ((trailing < 0x40 || trailing > 0x7E) && (trailing < 0x80 || trailing > 0xFE)) return 0;
+  const unsigned offset = trailing < 0x7F ? 0x40 : 0x41;
+  return gb18030_code_point((leading - 0x81) * 190 + (trailing - offset));
+}
+
 void Gb18030Decoder::decode(std::string_view piece, bool last, std::string& out) {
   run_decoder(*this, piece, last, out);
 }
@@ -64,13 +71,8 @@ void Gb18030Decoder::step(unsigned char byte, ByteQueue& queue, Utf8Writer& out)
       second_ = byte;
       return;
     }
-    const unsigned char leading = first_;
+    const char32_t code_point = pair_code_point(first_, byte);
     first_ = 0;
-    char32_t code_point = 0;
-    if ((byte >= 0x40 && byte <= 0x7E) || (byte >= 0x80 && byte <= 0xFE)) {
-      const unsigned offset = byte < 0x7F ? 0x40 : 0x41;
-      code_point = gb18030_code_point((leading - 0x81) * 190 + (byte - offset));
-    }
     if (code_point != 0) {
       out.put(code_point);
     } else {

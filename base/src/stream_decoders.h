@@ -47,6 +47,8 @@ class Utf16Decoder {
 class Gb18030Decoder {
  public:
   static constexpr bool kAsciiWhenIdle = true;
+  // The character of a leading and a trailing byte; 0 when they are not one.
+  static char32_t pair_code_point(unsigned char leading, unsigned char trailing);
   void decode(std::string_view piece, bool last, std::string& out);
   bool idle() const { return first_ == 0; }
   void step(unsigned char byte, ByteQueue& queue, Utf8Writer& out);
@@ -61,6 +63,8 @@ class Gb18030Decoder {
 class Big5Decoder {
  public:
   static constexpr bool kAsciiWhenIdle = true;
+  // The character of a leading and a trailing byte; 0 when they are not one.
+  static char32_t pair_code_point(unsigned char leading, unsigned char trailing);
   void decode(std::string_view piece, bool last, std::string& out);
   bool idle() const { return leading_ == 0; }
   void step(unsigned char byte, ByteQueue& queue, Utf8Writer& out);
@@ -73,6 +77,8 @@ class Big5Decoder {
 class EucJpDecoder {
  public:
   static constexpr bool kAsciiWhenIdle = true;
+  // The character of a leading and a trailing byte; 0 when they are not one.
+  static char32_t pair_code_point(unsigned char leading, unsigned char trailing);
   void decode(std::string_view piece, bool last, std::string& out);
   bool idle() const { return leading_ == 0; }
   void step(unsigned char byte, ByteQueue& queue, Utf8Writer& out);
@@ -112,6 +118,8 @@ class Iso2022JpDecoder {
 class ShiftJisDecoder {
  public:
   static constexpr bool kAsciiWhenIdle = true;
+  // The character of a leading and a trailing byte; 0 when they are not one.
+  static char32_t pair_code_point(unsigned char leading, unsigned char trailing);
   void decode(std::string_view piece, bool last, std::string& out);
   bool idle() const { return leading_ == 0; }
   void step(unsigned char byte, ByteQueue& queue, Utf8Writer& out);
@@ -124,6 +132,8 @@ class ShiftJisDecoder {
 class EucKrDecoder {
  public:
   static constexpr bool kAsciiWhenIdle = true;
+  // The character of a leading and a trailing byte; 0 when they are not one.
+  static char32_t pair_code_point(unsigned char leading, unsigned char trailing);
   void decode(std::string_view piece, bool last, std::string& out);
   bool idle() const { return leading_ == 0; }
   void step(unsigned char byte, ByteQueue& queue, Utf8Writer& out);
