@@ -58,9 +58,6 @@ const ByteTable& byte_table(const Encoding& encoding) {
   return tables[static_cast<std::size_t>(&encoding - all_encodings().data())];
 }
 
-// Bytes decoded between two checks of the room left.
-constexpr std::size_t kBlock = 4096;
-
 }  // namespace
 
 void append_single_byte(const Encoding& encoding, std::string_view bytes, std::string& text) {
