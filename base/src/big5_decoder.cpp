@@ -1,5 +1,5 @@
 #include "index_code_point.h"
-#include "stream_decoders.h"
+#include "leading_byte_decoder.h"
 
 namespace base {
 namespace {
@@ -18,57 +18,39 @@ constexpr TwoCodePoints kTwoCodePoints[] = {
     {1166, 0x00EA, 0x030C},
 };
 
+// The pointer of two bytes, or -1 when the second cannot end a pair.
+std::int32_t pointer_of(unsigned char leading, unsigned char trailing) {
+  if ((trailing < 0x40 || trailing > 0x7E) && (trailing < 0xA1 || trailing > 0xFE)) return -1;
+  const int offset = trailing < 0x7F ? 0x40 : 0x62;
+  return (leading - 0x81) * 157 + (trailing - offset);
+}
+
 }  // namespace
 
-char32_t Big5Decoder::pair_code_point(unsigned char leading, unsigned char trailing) {
-  if (leading < 0x81 || leading > 0xFE) return 0;
-  if ((trailing < 0x40 || trailing > 0x7E) && (trailing < 0xA1 || trailing > 0xFE)) return 0;
-  const unsigned offset = trailing < 0x7F ? 0x40 : 0x62;
-  const std::uint32_t pointer = (leading - 0x81) * 157 + (trailing - offset);
+bool Big5Rules::is_leading(unsigned char byte) { return byte >= 0x81 && byte <= 0xFE; }
+
+char32_t Big5Rules::single(unsigned char byte) {
+  return byte < 0x80 ? byte : kReplacementCharacter;
+}
+
+char32_t Big5Rules::pair_code_point(unsigned char leading, unsigned char trailing) {
+  if (!is_leading(leading)) return 0;
+  const std::int32_t pointer = pointer_of(leading, trailing);
+  return pointer < 0 ? 0 : big5_code_point(static_cast<std::uint32_t>(pointer));
+}
+
+bool Big5Rules::put_several(unsigned char leading, unsigned char trailing, Utf8Writer& out) {
+  const std::int32_t pointer = pointer_of(leading, trailing);
   for (const TwoCodePoints& pair : kTwoCodePoints) {
-    if (pair.pointer == pointer) return 0;
-  }
-  return big5_code_point(pointer);
-}
-
-void Big5Decoder::decode(std::string_view piece, bool last, std::string& out) {
-  run_decoder(*this, piece, last, out);
-}
-
-void Big5Decoder::step(unsigned char byte, ByteQueue& queue, Utf8Writer& out) {
-  if (leading_ != 0) {
-    const unsigned char leading = leading_;
-    leading_ = 0;
-    if ((byte >= 0x40 && byte <= 0x7E) || (byte >= 0xA1 && byte <= 0xFE)) {
-      const unsigned offset = byte < 0x7F ? 0x40 : 0x62;
-      const std::uint32_t pointer = (leading - 0x81) * 157 + (byte - offset);
-      for (const TwoCodePoints& pair : kTwoCodePoints) {
-        if (pair.pointer == pointer) {
-          out.put(pair.first);
-          out.put(pair.second);
-          return;
-        }
-      }
+    if (static_cast<std::int32_t>(pair.pointer) == pointer) {
+      out.put(pair.first);
+      out.put(pair.second);
+      return true;
     }
-    const char32_t code_point = pair_code_point(leading, byte);
-    if (code_point != 0) {
-      out.put(code_point);
-    } else {
-      reject_trail(byte, queue, out);
-    }
-    return;
   }
-  if (byte < 0x80) {
-    out.put_ascii(byte);
-  } else if (byte >= 0x81 && byte <= 0xFE) {
-    leading_ = byte;
-  } else {
-    out.error();
-  }
+  return false;
 }
 
-bool Big5Decoder::finish(ByteQueue& /*queue*/, Utf8Writer& out) {
-  return finish_after_leading(leading_, out);
-}
+template class LeadingByteDecoder<Big5Rules>;
 
 }  // namespace base

@@ -218,6 +218,16 @@ inline void reject_trail(unsigned char byte, ByteQueue& queue, Utf8Writer& out) 
   out.error();
 }
 
+// A pair's character, or the error of two bytes that are none.
+inline void put_pair(char32_t code_point, unsigned char trailing, ByteQueue& queue,
+                     Utf8Writer& out) {
+  if (code_point != 0) {
+    out.put(code_point);
+  } else {
+    reject_trail(trailing, queue, out);
+  }
+}
+
 // The end of the bytes for a decoder whose only state is a leading byte.
 inline bool finish_after_leading(unsigned char& leading, Utf8Writer& out) {
   if (leading == 0) return true;

@@ -36,11 +36,7 @@ void EucJpDecoder::step(unsigned char byte, ByteQueue& queue, Utf8Writer& out) {
       code_point = jis0212_ ? jis0212_code_point(pointer) : jis0208_code_point(pointer);
     }
     jis0212_ = false;
-    if (code_point != 0) {
-      out.put(code_point);
-    } else {
-      reject_trail(byte, queue, out);
-    }
+    put_pair(code_point, byte, queue, out);
     return;
   }
   if (byte < 0x80) {

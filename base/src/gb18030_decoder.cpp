@@ -73,11 +73,7 @@ void Gb18030Decoder::step(unsigned char byte, ByteQueue& queue, Utf8Writer& out)
     }
     const char32_t code_point = pair_code_point(first_, byte);
     first_ = 0;
-    if (code_point != 0) {
-      out.put(code_point);
-    } else {
-      reject_trail(byte, queue, out);
-    }
+    put_pair(code_point, byte, queue, out);
     return;
   }
   if (byte < 0x80) {

@@ -60,11 +60,15 @@ class Gb18030Decoder {
   unsigned char third_ = 0;
 };
 
-class Big5Decoder {
+// A decoder whose only state is a leading byte: Big5, Shift_JIS and EUC-KR,
+// which differ in their Rules alone.
+template <class Rules>
+class LeadingByteDecoder {
  public:
   static constexpr bool kAsciiWhenIdle = true;
-  // The character of a leading and a trailing byte; 0 when they are not one.
-  static char32_t pair_code_point(unsigned char leading, unsigned char trailing);
+  static char32_t pair_code_point(unsigned char leading, unsigned char trailing) {
+    return Rules::pair_code_point(leading, trailing);
+  }
   void decode(std::string_view piece, bool last, std::string& out);
   bool idle() const { return leading_ == 0; }
   void step(unsigned char byte, ByteQueue& queue, Utf8Writer& out);
@@ -73,6 +77,35 @@ class Big5Decoder {
  private:
   unsigned char leading_ = 0;
 };
+
+// What sets each leading-byte encoding apart, in its *_decoder.cpp:
+// is_leading(byte); single(byte), a byte in the initial state that leads
+// nothing (U+FFFD for an error); pair_code_point(leading, trailing), the
+// character of two bytes or 0; and, for Big5, put_several, which writes two
+// bytes that stand for two code points and says whether they did.
+struct Big5Rules {
+  static bool is_leading(unsigned char byte);
+  static char32_t single(unsigned char byte);
+  static char32_t pair_code_point(unsigned char leading, unsigned char trailing);
+  static bool put_several(unsigned char leading, unsigned char trailing, Utf8Writer& out);
+};
+struct ShiftJisRules {
+  static bool is_leading(unsigned char byte);
+  static char32_t single(unsigned char byte);
+  static char32_t pair_code_point(unsigned char leading, unsigned char trailing);
+};
+struct EucKrRules {
+  static bool is_leading(unsigned char byte);
+  static char32_t single(unsigned char byte);
+  static char32_t pair_code_point(unsigned char leading, unsigned char trailing);
+};
+
+extern template class LeadingByteDecoder<Big5Rules>;
+extern template class LeadingByteDecoder<ShiftJisRules>;
+extern template class LeadingByteDecoder<EucKrRules>;
+using Big5Decoder = LeadingByteDecoder<Big5Rules>;
+using ShiftJisDecoder = LeadingByteDecoder<ShiftJisRules>;
+using EucKrDecoder = LeadingByteDecoder<EucKrRules>;
 
 class EucJpDecoder {
  public:
@@ -113,34 +146,6 @@ class Iso2022JpDecoder {
   // Set by an escape sequence and cleared by any character: an escape right
   // after another is an error, as it can only serve to hide text.
   bool output_ = false;
-};
-
-class ShiftJisDecoder {
- public:
-  static constexpr bool kAsciiWhenIdle = true;
-  // The character of a leading and a trailing byte; 0 when they are not one.
-  static char32_t pair_code_point(unsigned char leading, unsigned char trailing);
-  void decode(std::string_view piece, bool last, std::string& out);
-  bool idle() const { return leading_ == 0; }
-  void step(unsigned char byte, ByteQueue& queue, Utf8Writer& out);
-  bool finish(ByteQueue& queue, Utf8Writer& out);
-
- private:
-  unsigned char leading_ = 0;
-};
-
-class EucKrDecoder {
- public:
-  static constexpr bool kAsciiWhenIdle = true;
-  // The character of a leading and a trailing byte; 0 when they are not one.
-  static char32_t pair_code_point(unsigned char leading, unsigned char trailing);
-  void decode(std::string_view piece, bool last, std::string& out);
-  bool idle() const { return leading_ == 0; }
-  void step(unsigned char byte, ByteQueue& queue, Utf8Writer& out);
-  bool finish(ByteQueue& queue, Utf8Writer& out);
-
- private:
-  unsigned char leading_ = 0;
 };
 
 }  // namespace base
