@@ -195,14 +195,21 @@ std::string shown(const Row& row, double value) {
 // with the verdict.
 std::string ratio_text(double ratio) { return format(ratio < 10 ? "%.3f" : "%.1f", ratio); }
 
+// Two decimals, or three where the target has them (the small ratios of 4d-4f).
+const char* ratio_format(double value, std::string_view relation) {
+  const bool third = std::fabs(value * 100 - std::round(value * 100)) > 1e-9;
+  if (relation == ">=") return third ? "ratio >= %.3f" : "ratio >= %.2f";
+  return third ? "ratio <= %.3f" : "ratio <= %.2f";
+}
+
 std::string target_text(const Row& row) {
   switch (row.target) {
     case Target::kNone:
       return "report";
     case Target::kRatioAtLeast:
-      return format("ratio >= %.2f", row.target_value);
+      return format(ratio_format(row.target_value, ">="), row.target_value);
     case Target::kRatioAtMost:
-      return format("ratio <= %.2f", row.target_value);
+      return format(ratio_format(row.target_value, "<="), row.target_value);
     case Target::kOursEquals:
       return format("ours = %.0f", row.target_value);
     case Target::kOursAtMost:
