@@ -23,9 +23,8 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 
 set(CPACK_DEBIAN_PROGRAM_PACKAGE_NAME vendra-shell)
 set(CPACK_DEBIAN_PROGRAM_PACKAGE_SECTION utils)
-# Opened on first use rather than linked, so the library scan cannot see them.
-string(REGEX MATCH "^[0-9]+" icu_major "${ICU_VERSION}")
-set(CPACK_DEBIAN_PROGRAM_PACKAGE_DEPENDS "libicu${icu_major}, libedit2")
+# Opened on first use rather than linked, so the library scan cannot see it.
+set(CPACK_DEBIAN_PROGRAM_PACKAGE_DEPENDS "libedit2")
 # Each description is its package's summary line, then the long text (CPack
 # indents it as the control file wants).
 set(CPACK_COMPONENT_PROGRAM_DESCRIPTION
@@ -41,7 +40,7 @@ set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME libvendra-dev)
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
 # Static libraries only: what they link has to be present where they are used.
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS
-    "libcurl4-openssl-dev | libcurl-dev, libssl-dev, libicu-dev, libexpat1-dev, libsimdjson-dev")
+    "libcurl4-openssl-dev | libcurl-dev, libssl-dev, libexpat1-dev, libsimdjson-dev")
 set(CPACK_COMPONENT_DEVELOPMENT_DESCRIPTION
     "journey-planner and seat-service client libraries (development files)
 The clients that vendra-shell uses: one for a journey planner's XML web

@@ -10,15 +10,6 @@ find_package(CURL REQUIRED)
 find_package(EXPAT REQUIRED)
 set_property(TARGET EXPAT::EXPAT APPEND PROPERTY INTERFACE_COMPILE_DEFINITIONS XML_STATIC)
 
-# ICU's static libraries carry an "s" prefix; the data library is a library of
-# its own that the common one needs. U_STATIC_IMPLEMENTATION keeps the headers
-# from declaring DLL imports.
-find_library(ICU_UC_LIBRARY_RELEASE NAMES sicuuc icuuc)
-find_library(ICU_DATA_LIBRARY_RELEASE NAMES sicudt icudt)
-find_package(ICU REQUIRED COMPONENTS uc data)
-set_property(TARGET ICU::uc APPEND PROPERTY INTERFACE_LINK_LIBRARIES ICU::data)
-set_property(TARGET ICU::uc APPEND PROPERTY INTERFACE_COMPILE_DEFINITIONS U_STATIC_IMPLEMENTATION)
-
 # Tests that cannot run on Windows or under wine are still listed, as skipped
 # with the reason.
 function(vendra_skipped_test name reason)

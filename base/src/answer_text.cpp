@@ -37,9 +37,9 @@ const Encoding& declared_encoding(std::string_view content_type) {
   return utf8_encoding();
 }
 
-// The decoders that size their output leave the room already; the others
-// (malformed UTF-8, the ICU converters) are copied once more. The room is
-// zeroed, so that what a parser reads ahead there is at least defined.
+// The decoders leave the room already, mostly; a text without it (malformed
+// UTF-8) is copied once more. The room is zeroed, so that what a parser
+// reads ahead there is at least defined.
 std::string with_slack(std::string text) {
   const std::size_t size = text.size();
   text.append(kTextSlack, '\0');

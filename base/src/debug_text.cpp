@@ -1,7 +1,7 @@
 #include "base/debug_text.h"
 
 #include "base/utf8.h"
-#include "icu_library.h"
+#include "unicode_properties.h"
 
 namespace base {
 namespace {
@@ -10,23 +10,19 @@ namespace {
 // other than themselves, and combining marks, which would attach to the
 // quote or the character before them.
 bool needs_code_point_escape(char32_t code_point) {
-  const auto c = static_cast<UChar32>(code_point);
-  // Without ICU nothing outside ASCII can be told safe to show as it is.
-  const IcuLibrary* icu = icu_library();
-  if (icu == nullptr) return true;
-  switch (icu->u_charType(c)) {
-    case U_CONTROL_CHAR:
-    case U_FORMAT_CHAR:
-    case U_SURROGATE:
-    case U_PRIVATE_USE_CHAR:
-    case U_UNASSIGNED:
-    case U_LINE_SEPARATOR:
-    case U_PARAGRAPH_SEPARATOR:
+  switch (general_category(code_point)) {
+    case GeneralCategory::kCc:
+    case GeneralCategory::kCf:
+    case GeneralCategory::kCs:
+    case GeneralCategory::kCo:
+    case GeneralCategory::kCn:
+    case GeneralCategory::kZl:
+    case GeneralCategory::kZp:
       return true;
-    case U_SPACE_SEPARATOR:
+    case GeneralCategory::kZs:
       return code_point != U' ';
     default:
-      return icu->u_hasBinaryProperty(c, UCHAR_GRAPHEME_EXTEND) != 0;
+      return is_grapheme_extend(code_point);
   }
 }
 

@@ -6,121 +6,88 @@
 namespace base {
 namespace {
 
-constexpr char32_t kError = 0xFFFD;
-
-// Where the standard's tables differ from ICU's converters. The standard's
-// ISO-8859-16 has no ICU converter: it is Latin-1 with these bytes changed.
-// clang-format off
-constexpr ByteOverride kIso8859_16[] = {
-    {0xA1, 0x0104}, {0xA2, 0x0105}, {0xA3, 0x0141}, {0xA4, 0x20AC}, {0xA5, 0x201E},
-    {0xA6, 0x0160}, {0xA8, 0x0161}, {0xAA, 0x0218}, {0xAC, 0x0179}, {0xAE, 0x017A},
-    {0xAF, 0x017B}, {0xB2, 0x010C}, {0xB3, 0x0142}, {0xB4, 0x017D}, {0xB5, 0x201D},
-    {0xB8, 0x017E}, {0xB9, 0x010D}, {0xBA, 0x0219}, {0xBC, 0x0152}, {0xBD, 0x0153},
-    {0xBE, 0x0178}, {0xBF, 0x017C}, {0xC3, 0x0102}, {0xC5, 0x0106}, {0xD0, 0x0110},
-    {0xD1, 0x0143}, {0xD5, 0x0150}, {0xD7, 0x015A}, {0xD8, 0x0170}, {0xDD, 0x0118},
-    {0xDE, 0x021A}, {0xE3, 0x0103}, {0xE5, 0x0107}, {0xF0, 0x0111}, {0xF1, 0x0144},
-    {0xF5, 0x0151}, {0xF7, 0x015B}, {0xF8, 0x0171}, {0xFD, 0x0119}, {0xFE, 0x021B},
-};
-// clang-format on
-// The standard's KOI8-U also carries the Belarusian short U of KOI8-RU.
-constexpr ByteOverride kKoi8U[] = {{0xAE, 0x045E}, {0xBE, 0x040E}};
-// ICU maps the unassigned bytes to private-use characters.
-constexpr ByteOverride kWindows874[] = {{0xDB, kError}, {0xDC, kError}, {0xDD, kError},
-                                        {0xDE, kError}, {0xFC, kError}, {0xFD, kError},
-                                        {0xFE, kError}, {0xFF, kError}};
-constexpr ByteOverride kWindows1253[] = {{0xAA, kError}};
-constexpr ByteOverride kWindows1255[] = {{0xCA, 0x05BA}};
-// A lone 0x80 is the euro sign in the standard, an error to ICU.
-constexpr ByteOverride kGb18030[] = {{0x80, 0x20AC}};
-// A lone 0x80 is U+0080 in the standard, an error to ICU.
-constexpr ByteOverride kShiftJis[] = {{0x80, 0x0080}};
-
 using enum DecoderKind;
 
-// The encodings and labels of the WHATWG Encoding Standard, each with the ICU
-// converter (canonical name) whose table matches it.
+// The encodings and labels of the WHATWG Encoding Standard.
 // clang-format off
 constexpr Encoding kEncodings[] = {
-    {"UTF-8", kUtf8, nullptr, {},
+    {"UTF-8", kUtf8,
      "unicode-1-1-utf-8 unicode11utf8 unicode20utf8 utf-8 utf8 x-unicode20utf8"},
-    {"IBM866", kSingleByte, "ibm-866_P100-1995", {}, "866 cp866 csibm866 ibm866"},
-    {"ISO-8859-2", kSingleByte, "ibm-912_P100-1995", {},
+    {"IBM866", kSingleByte, "866 cp866 csibm866 ibm866"},
+    {"ISO-8859-2", kSingleByte,
      "csisolatin2 iso-8859-2 iso-ir-101 iso8859-2 iso88592 iso_8859-2 iso_8859-2:1987 l2 "
      "latin2"},
-    {"ISO-8859-3", kSingleByte, "ibm-913_P100-2000", {},
+    {"ISO-8859-3", kSingleByte,
      "csisolatin3 iso-8859-3 iso-ir-109 iso8859-3 iso88593 iso_8859-3 iso_8859-3:1988 l3 "
      "latin3"},
-    {"ISO-8859-4", kSingleByte, "ibm-914_P100-1995", {},
+    {"ISO-8859-4", kSingleByte,
      "csisolatin4 iso-8859-4 iso-ir-110 iso8859-4 iso88594 iso_8859-4 iso_8859-4:1988 l4 "
      "latin4"},
-    {"ISO-8859-5", kSingleByte, "ibm-915_P100-1995", {},
+    {"ISO-8859-5", kSingleByte,
      "csisolatincyrillic cyrillic iso-8859-5 iso-ir-144 iso8859-5 iso88595 iso_8859-5 "
      "iso_8859-5:1988"},
-    {"ISO-8859-6", kSingleByte, "ibm-1089_P100-1995", {},
+    {"ISO-8859-6", kSingleByte,
      "arabic asmo-708 csiso88596e csiso88596i csisolatinarabic ecma-114 iso-8859-6 "
      "iso-8859-6-e iso-8859-6-i iso-ir-127 iso8859-6 iso88596 iso_8859-6 iso_8859-6:1987"},
     // The 2003 edition, with the euro and drachma signs.
-    {"ISO-8859-7", kSingleByte, "ibm-9005_X110-2007", {},
+    {"ISO-8859-7", kSingleByte,
      "csisolatingreek ecma-118 elot_928 greek greek8 iso-8859-7 iso-ir-126 iso8859-7 "
      "iso88597 iso_8859-7 iso_8859-7:1987 sun_eu_greek"},
-    {"ISO-8859-8", kSingleByte, "ibm-5012_P100-1999", {},
+    {"ISO-8859-8", kSingleByte,
      "csiso88598e csisolatinhebrew hebrew iso-8859-8 iso-8859-8-e iso-ir-138 iso8859-8 "
      "iso88598 iso_8859-8 iso_8859-8:1988 visual"},
     // Logical order changes nothing when decoding.
-    {"ISO-8859-8-I", kSingleByte, "ibm-5012_P100-1999", {}, "csiso88598i iso-8859-8-i logical"},
-    {"ISO-8859-10", kSingleByte, "iso-8859_10-1998", {},
+    {"ISO-8859-8-I", kSingleByte, "csiso88598i iso-8859-8-i logical"},
+    {"ISO-8859-10", kSingleByte,
      "csisolatin6 iso-8859-10 iso-ir-157 iso8859-10 iso885910 l6 latin6"},
-    {"ISO-8859-13", kSingleByte, "ibm-921_P100-1995", {}, "iso-8859-13 iso8859-13 iso885913"},
-    {"ISO-8859-14", kSingleByte, "iso-8859_14-1998", {}, "iso-8859-14 iso8859-14 iso885914"},
-    {"ISO-8859-15", kSingleByte, "ibm-923_P100-1998", {},
+    {"ISO-8859-13", kSingleByte, "iso-8859-13 iso8859-13 iso885913"},
+    {"ISO-8859-14", kSingleByte, "iso-8859-14 iso8859-14 iso885914"},
+    {"ISO-8859-15", kSingleByte,
      "csisolatin9 iso-8859-15 iso8859-15 iso885915 iso_8859-15 l9"},
-    {"ISO-8859-16", kSingleByte, "ISO-8859-1", kIso8859_16, "iso-8859-16"},
-    {"KOI8-R", kSingleByte, "ibm-878_P100-1996", {}, "cskoi8r koi koi8 koi8-r koi8_r"},
-    {"KOI8-U", kSingleByte, "ibm-1168_P100-2002", kKoi8U, "koi8-ru koi8-u"},
-    {"macintosh", kSingleByte, "macos-0_2-10.2", {}, "csmacintosh mac macintosh x-mac-roman"},
-    {"windows-874", kSingleByte, "windows-874-2000", kWindows874,
+    {"ISO-8859-16", kSingleByte, "iso-8859-16"},
+    {"KOI8-R", kSingleByte, "cskoi8r koi koi8 koi8-r koi8_r"},
+    {"KOI8-U", kSingleByte, "koi8-ru koi8-u"},
+    {"macintosh", kSingleByte, "csmacintosh mac macintosh x-mac-roman"},
+    {"windows-874", kSingleByte,
      "dos-874 iso-8859-11 iso8859-11 iso885911 tis-620 windows-874"},
-    {"windows-1250", kSingleByte, "ibm-5346_P100-1998", {}, "cp1250 windows-1250 x-cp1250"},
-    {"windows-1251", kSingleByte, "ibm-5347_P100-1998", {}, "cp1251 windows-1251 x-cp1251"},
-    // Not ICU's ISO-8859-1: the standard reads every Latin-1 and ASCII label
-    // as windows-1252.
-    {"windows-1252", kSingleByte, "ibm-5348_P100-1997", {},
+    {"windows-1250", kSingleByte, "cp1250 windows-1250 x-cp1250"},
+    {"windows-1251", kSingleByte, "cp1251 windows-1251 x-cp1251"},
+    // The standard reads every Latin-1 and ASCII label as windows-1252.
+    {"windows-1252", kSingleByte,
      "ansi_x3.4-1968 ascii cp1252 cp819 csisolatin1 ibm819 iso-8859-1 iso-ir-100 iso8859-1 "
      "iso88591 iso_8859-1 iso_8859-1:1987 l1 latin1 us-ascii windows-1252 x-cp1252"},
-    {"windows-1253", kSingleByte, "ibm-5349_P100-1998", kWindows1253,
+    {"windows-1253", kSingleByte,
      "cp1253 windows-1253 x-cp1253"},
-    {"windows-1254", kSingleByte, "ibm-5350_P100-1998", {},
+    {"windows-1254", kSingleByte,
      "cp1254 csisolatin5 iso-8859-9 iso-ir-148 iso8859-9 iso88599 iso_8859-9 iso_8859-9:1989 "
      "l5 latin5 windows-1254 x-cp1254"},
-    {"windows-1255", kSingleByte, "ibm-9447_P100-2002", kWindows1255,
+    {"windows-1255", kSingleByte,
      "cp1255 windows-1255 x-cp1255"},
-    {"windows-1256", kSingleByte, "ibm-9448_X100-2005", {}, "cp1256 windows-1256 x-cp1256"},
-    {"windows-1257", kSingleByte, "ibm-9449_P100-2002", {}, "cp1257 windows-1257 x-cp1257"},
-    {"windows-1258", kSingleByte, "ibm-5354_P100-1998", {}, "cp1258 windows-1258 x-cp1258"},
-    {"x-mac-cyrillic", kSingleByte, "macos-7_3-10.2", {}, "x-mac-cyrillic x-mac-ukrainian"},
+    {"windows-1256", kSingleByte, "cp1256 windows-1256 x-cp1256"},
+    {"windows-1257", kSingleByte, "cp1257 windows-1257 x-cp1257"},
+    {"windows-1258", kSingleByte, "cp1258 windows-1258 x-cp1258"},
+    {"x-mac-cyrillic", kSingleByte, "x-mac-cyrillic x-mac-ukrainian"},
     // The standard decodes GBK with its gb18030 decoder.
-    {"GBK", kMultiByte, "gb18030", kGb18030,
+    {"GBK", kGb18030,
      "chinese csgb2312 csiso58gb231280 gb2312 gb_2312 gb_2312-80 gbk iso-ir-58 x-gbk"},
-    {"gb18030", kMultiByte, "gb18030", kGb18030, "gb18030"},
+    {"gb18030", kGb18030, "gb18030"},
     // Big5 with the Hong Kong supplement.
-    {"Big5", kMultiByte, "ibm-1375_P100-2008", {}, "big5 big5-hkscs cn-big5 csbig5 x-x-big5"},
-    {"EUC-JP", kMultiByte, "euc-jp-2007", {}, "cseucpkdfmtjapanese euc-jp x-euc-jp"},
-    // Version 1 accepts the JIS X 0201 Roman and JIS X 0208-1978 escapes that
-    // the standard allows and version 0 rejects.
-    {"ISO-2022-JP", kMultiByte, "ISO_2022,locale=ja,version=1", {}, "csiso2022jp iso-2022-jp"},
+    {"Big5", kBig5, "big5 big5-hkscs cn-big5 csbig5 x-x-big5"},
+    {"EUC-JP", kEucJp, "cseucpkdfmtjapanese euc-jp x-euc-jp"},
+    {"ISO-2022-JP", kIso2022Jp, "csiso2022jp iso-2022-jp"},
     // Windows-31J: Shift_JIS with the vendor extensions.
-    {"Shift_JIS", kMultiByte, "ibm-943_P15A-2003", kShiftJis,
+    {"Shift_JIS", kShiftJis,
      "csshiftjis ms932 ms_kanji shift-jis shift_jis sjis windows-31j x-sjis"},
     // Unified Hangul Code, a superset of EUC-KR.
-    {"EUC-KR", kMultiByte, "windows-949-2000", {},
+    {"EUC-KR", kEucKr,
      "cseuckr csksc56011987 euc-kr iso-ir-149 korean ks_c_5601-1987 ks_c_5601-1989 ksc5601 "
      "ksc_5601 windows-949"},
-    {"replacement", kReplacement, nullptr, {},
+    {"replacement", kReplacement,
      "csiso2022kr hz-gb-2312 iso-2022-cn iso-2022-cn-ext iso-2022-kr replacement"},
-    {"UTF-16BE", kUtf16Be, "UTF-16BE", {}, "unicodefffe utf-16be"},
-    {"UTF-16LE", kUtf16Le, "UTF-16LE", {},
+    {"UTF-16BE", kUtf16Be, "unicodefffe utf-16be"},
+    {"UTF-16LE", kUtf16Le,
      "csunicode iso-10646-ucs-2 ucs-2 unicode unicodefeff utf-16 utf-16le"},
-    {"x-user-defined", kUserDefined, nullptr, {}, "x-user-defined"},
+    {"x-user-defined", kUserDefined, "x-user-defined"},
 };
 // clang-format on
 

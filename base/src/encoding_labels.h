@@ -10,25 +10,20 @@ enum class DecoderKind {
   kUtf8,
   kUtf16Le,
   kUtf16Be,
-  kSingleByte,   // ASCII below 0x80, the upper half from an ICU converter
-  kMultiByte,    // an ICU converter end to end
+  kSingleByte,  // ASCII below 0x80, the upper half from the encoding's index
+  kGb18030,     // gb18030 and GBK
+  kBig5,
+  kEucJp,
+  kIso2022Jp,
+  kShiftJis,
+  kEucKr,
   kUserDefined,  // ASCII below 0x80, U+F780 onwards above
   kReplacement,  // any input at all is one U+FFFD
 };
 
-// A byte that the standard decodes differently from the ICU converter:
-// U+FFFD marks a byte the standard treats as an error. For a multi-byte
-// encoding it applies where the converter rejects that byte on its own.
-struct ByteOverride {
-  unsigned char byte;
-  char32_t code_point;
-};
-
 struct Encoding {
-  std::string_view name;
+  std::string_view name;  // as the standard names it, which names its index too
   DecoderKind kind;
-  const char* icu_converter;  // nullptr for the encodings decoded here alone
-  std::span<const ByteOverride> overrides;
   std::string_view labels;  // separated by single spaces, lower case
 };
 

@@ -1,77 +1,45 @@
+#include <algorithm>
 #include <array>
 #include <cstddef>
-#include <cstdint>
 #include <cstring>
-#include <memory>
+#include <string>
 #include <vector>
 
-#include "base/answer_text.h"
-#include "base/utf8.h"
-#include "icu_library.h"
+#include "decoder_frame.h"
+#include "encoding_index.h"
 #include "text_decoding.h"
 
 namespace base {
 namespace {
 
-// The UTF-8 form of one byte (at most three bytes).
-struct Utf8Bytes {
-  std::array<char, 3> bytes{};
-  unsigned char length = 0;
+// Every byte's UTF-8 form (at most three bytes), ASCII included, padded to
+// four so that each is written with one store.
+struct ByteTable {
+  std::array<std::array<char, 4>, 256> bytes{};
+  std::array<unsigned char, 256> lengths{};
 };
-
-// Every byte's UTF-8 form, ASCII included.
-using ByteTable = std::array<Utf8Bytes, 256>;
-
-struct ConverterCloser {
-  void operator()(UConverter* converter) const { icu_library()->ucnv_close(converter); }
-};
-
-// What the ICU converter makes of each single byte, U+FFFD where it has no
-// character for it.
-std::array<char32_t, 128> high_half_from_icu(const char* converter_name) {
-  std::array<char32_t, 128> code_points;
-  code_points.fill(kReplacementCharacter);
-  const IcuLibrary* icu = icu_library();
-  if (icu == nullptr) return code_points;
-  UErrorCode status = U_ZERO_ERROR;
-  std::unique_ptr<UConverter, ConverterCloser> converter(icu->ucnv_open(converter_name, &status));
-  if (U_FAILURE(status)) return code_points;
-  icu->ucnv_setToUCallBack(converter.get(), icu->UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr,
-                           &status);
-  for (std::size_t i = 0; i < code_points.size(); ++i) {
-    const char byte = static_cast<char>(0x80 + i);
-    UChar unit = 0;
-    status = U_ZERO_ERROR;
-    icu->ucnv_reset(converter.get());
-    const int32_t length = icu->ucnv_toUChars(converter.get(), &unit, 1, &byte, 1, &status);
-    if (U_SUCCESS(status) && length == 1) code_points[i] = unit;
-  }
-  return code_points;
-}
 
 ByteTable build_byte_table(const Encoding& encoding) {
   std::array<char32_t, 128> code_points;
+  code_points.fill(kReplacementCharacter);
   if (encoding.kind == DecoderKind::kUserDefined) {
     for (std::size_t i = 0; i < code_points.size(); ++i) {
       code_points[i] = static_cast<char32_t>(0xF780 + i);
     }
   } else {
-    code_points = high_half_from_icu(encoding.icu_converter);
+    for (const encoding_index::SingleByteIndex& index : encoding_index::kSingleByte) {
+      if (index.name != encoding.name) continue;
+      for (std::size_t i = 0; i < code_points.size(); ++i) {
+        if (index.code_points[i] != 0) code_points[i] = index.code_points[i];
+      }
+    }
   }
-  for (const ByteOverride& entry : encoding.overrides) {
-    code_points[entry.byte - 0x80] = entry.code_point;
-  }
-
   ByteTable table;
-  for (std::size_t i = 0; i < 0x80; ++i) {
-    table[i].bytes[0] = static_cast<char>(i);
-    table[i].length = 1;
-  }
-  for (std::size_t i = 0; i < code_points.size(); ++i) {
+  for (std::size_t i = 0; i < 256; ++i) {
     std::string utf8;
-    append_utf8(utf8, code_points[i]);
-    std::memcpy(table[0x80 + i].bytes.data(), utf8.data(), utf8.size());
-    table[0x80 + i].length = static_cast<unsigned char>(utf8.size());
+    append_utf8(utf8, i < 0x80 ? static_cast<char32_t>(i) : code_points[i - 0x80]);
+    std::memcpy(table.bytes[i].data(), utf8.data(), utf8.size());
+    table.lengths[i] = static_cast<unsigned char>(utf8.size());
   }
   return table;
 }
@@ -90,55 +58,40 @@ const ByteTable& byte_table(const Encoding& encoding) {
   return tables[static_cast<std::size_t>(&encoding - all_encodings().data())];
 }
 
-constexpr std::uint64_t kHighBits = 0x8080808080808080u;
-
-std::uint64_t word_at(const char* p) {
-  std::uint64_t word = 0;
-  std::memcpy(&word, p, sizeof word);
-  return word;
-}
-
-// Where the run of ASCII bytes from `p` on ends, eight bytes at a time:
-// answers are mostly ASCII, with a letter from the upper half here and there.
-const char* ascii_run_end(const char* p, const char* end) {
-  while (end - p >= 8 && (word_at(p) & kHighBits) == 0) p += 8;
-  while (p < end && static_cast<unsigned char>(*p) < 0x80) ++p;
-  return p;
-}
-
 }  // namespace
 
-std::string decode_single_byte(const Encoding& encoding, std::string_view bytes) {
+void append_single_byte(const Encoding& encoding, std::string_view bytes, std::string& text) {
   const ByteTable& table = byte_table(encoding);
-  const char* const begin = bytes.data();
-  const char* const end = begin + bytes.size();
-
-  // The size first, so that the text is allocated once, with the slack that
-  // answer texts keep past their end.
-  std::size_t size = 0;
-  const char* p = begin;
-  for (; end - p >= 8; p += 8) {
-    if ((word_at(p) & kHighBits) == 0) {
-      size += 8;
-      continue;
-    }
-    for (int i = 0; i < 8; ++i) size += table[static_cast<unsigned char>(p[i])].length;
-  }
-  for (; p < end; ++p) size += table[static_cast<unsigned char>(*p)].length;
-  std::string out;
-  out.reserve(size + kTextSlack);
-
-  // Runs of ASCII are copied as they stand; every other byte is looked up.
-  p = begin;
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  const unsigned char* const end = p + bytes.size();
+  Utf8Writer out(text, bytes.size() + bytes.size() / 8);
   while (p < end) {
-    const char* run_end = ascii_run_end(p, end);
-    out.append(p, static_cast<std::size_t>(run_end - p));
-    for (p = run_end; p < end && static_cast<unsigned char>(*p) >= 0x80; ++p) {
-      const Utf8Bytes& entry = table[static_cast<unsigned char>(*p)];
-      out.append(entry.bytes.data(), entry.length);
+    const unsigned char* const block_end = p + std::min<std::size_t>(end - p, kBlock);
+    // Three bytes of text a byte at most, and room for the last one's store.
+    out.reserve(3 * static_cast<std::size_t>(block_end - p) + 4);
+    char* const begin = out.cursor();
+    char* o = begin;
+    // Answers are mostly ASCII, copied eight bytes at a time, with a letter
+    // from the upper half here and there.
+    while (block_end - p >= 8) {
+      const std::uint64_t word = load_word(p);
+      if ((word & kHighBits) == 0) {
+        std::memcpy(o, &word, sizeof word);
+        o += 8;
+      } else {
+        for (int i = 0; i < 8; ++i) {
+          std::memcpy(o, table.bytes[p[i]].data(), 4);
+          o += table.lengths[p[i]];
+        }
+      }
+      p += 8;
     }
+    for (; p < block_end; ++p) {
+      std::memcpy(o, table.bytes[*p].data(), 4);
+      o += table.lengths[*p];
+    }
+    out.advance(static_cast<std::size_t>(o - begin));
   }
-  return out;
 }
 
 }  // namespace base

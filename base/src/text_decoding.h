@@ -11,10 +11,7 @@ namespace base {
 // No byte-order mark is looked for here. Never fails.
 std::string decode_text(const Encoding& encoding, std::string_view bytes);
 
-// A single-byte encoding (or x-user-defined) through its table of the 256 bytes.
-std::string decode_single_byte(const Encoding& encoding, std::string_view bytes);
-
-// An encoding with an ICU converter, decoded by it.
-std::string decode_with_icu(const Encoding& encoding, std::string_view bytes);
+// Appends `bytes` in a single-byte encoding (or x-user-defined) as UTF-8 text.
+void append_single_byte(const Encoding& encoding, std::string_view bytes, std::string& out);
 
 }  // namespace base

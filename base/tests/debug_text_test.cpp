@@ -41,6 +41,40 @@ TEST(DebugText, EscapesWhatCannotStandAsItIs) {
   }
 }
 
+// Characters on either side of the edges of the properties that decide: a
+// character is shown as it is or as \u{...}, never anything between.
+TEST(DebugText, EscapesByGeneralCategoryAndGraphemeExtend) {
+  struct Case {
+    std::string text;
+    std::string rendered;
+  };
+  const Case cases[] = {
+      // Combining marks: the last of a block and the letter after it; a spacing
+      // mark that extends a grapheme and one that does not; an enclosing mark;
+      // a variation selector and the unassigned code point after the last.
+      {"\u036F\u0370", R"("\u{36f}Ͱ")"},
+      {"\u09BE\u0903", R"("\u{9be}ः")"},
+      {"\u20DD\uFF9E", R"("\u{20dd}\u{ff9e}")"},
+      {"\U000E01EF\U000E01F0", R"("\u{e01ef}\u{e01f0}")"},
+      // Unassigned: after the last letter of a block, after the last character
+      // of Unicode 15.0 in a block, after the last ideograph of a range.
+      {"\u0377\u0378", R"("ͷ\u{378}")"},
+      {"\U0001FAF8\U0001FAF9", R"("🫸\u{1faf9}")"},
+      {"\u9FFF\U000323AF\U000323B0", R"("鿿𲎯\u{323b0}")"},
+      {"\uFDD0", R"("\u{fdd0}")"},
+      // Private use: both ends of the BMP's area, and a supplementary one.
+      {"\uE000\uF8FF\uF900", "\"\\u{e000}\\u{f8ff}\uF900\""},
+      {"\U000F0000\U0010FFFD", R"("\u{f0000}\u{10fffd}")"},
+      // Format characters: soft hyphen beside a symbol, an Arabic number sign,
+      // a language tag.
+      {"\u00AC\u00AD", R"("¬\u{ad}")"},
+      {"\u0600\U000E0001", R"("\u{600}\u{e0001}")"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(debug_text(c.text), c.rendered) << "rendered: " << debug_text(c.text);
+  }
+}
+
 TEST(DebugText, AppendsToWhatIsThere) {
   std::string out = "name: ";
   append_debug_text(out, "Ål");

@@ -1,5 +1,6 @@
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "base/answer_text.h"
@@ -13,6 +14,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto content_type = input.substr(0, line_end);
   const auto body =
       line_end == std::string_view::npos ? std::string_view() : input.substr(line_end + 1);
-  FUZZ_CHECK(fuzz::is_utf8(base::answer_text(body, content_type)));
+  const std::string text = base::answer_text(body, content_type);
+  FUZZ_CHECK(fuzz::is_utf8(text));
+  // Taking the body over gives the text that viewing it does.
+  FUZZ_CHECK(base::answer_text(std::string(body), content_type) == text);
   return 0;
 }

@@ -8,7 +8,7 @@ namespace vendra_shell {
 namespace {
 
 // Unicode's White_Space characters. The list has been settled for years, and
-// a table of it spares opening ICU for every command line.
+// is short enough to stand here as it is.
 bool is_white_space(char32_t c) {
   return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
          (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
