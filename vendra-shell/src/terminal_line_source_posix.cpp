@@ -161,8 +161,8 @@ class TerminalLineSource::Impl {
  public:
   Impl() {
     use_utf8_ctype();
-    // Non-blocking, so that every wakeup waiting in it can be drained.
     if (pipe2(g_signal_pipe, O_CLOEXEC) != 0) return;
+    // Non-blocking, so that every wakeup waiting in it can be drained.
     if (pipe2(wake_pipe_, O_CLOEXEC | O_NONBLOCK) != 0) {
       close_pipes();
       return;
