@@ -39,7 +39,7 @@ class ConsoleTabCompletionTest : public ShellTest {
              .query = "input=Stalled",
              .respond = [this](const standin::RecordedRequest&) {
                // Ctrl-C while the planner holds the search.
-               reader_->interrupt();
+               reader_.load()->interrupt();
                return standin::Answer{.body = "late", .delay = 60s};
              }});
   }
@@ -61,7 +61,7 @@ class ConsoleTabCompletionTest : public ShellTest {
     reader_ = &reader;
     vendra_shell::run(reader, out, settings());
     reader_ = nullptr;
-    Session result{.output = out.str(), .given = console.given};
+    Session result{.output = out.str(), .given = console.given, .searched = {}};
     const auto requests = server_.requests();
     for (std::size_t i = requests_before; i < requests.size(); ++i) {
       if (requests[i].path == std::string(kPlannerPath) + "location") {
