@@ -20,9 +20,8 @@ class SystemConsoleInput : public ConsoleInput {
   std::optional<ConsoleCursor> cursor() override {
     CONSOLE_SCREEN_BUFFER_INFO info{};
     if (!GetConsoleScreenBufferInfo(output_, &info)) return std::nullopt;
-    return ConsoleCursor{.x = info.dwCursorPosition.X,
-                         .y = info.dwCursorPosition.Y,
-                         .columns = info.dwSize.X};
+    return ConsoleCursor{
+        .x = info.dwCursorPosition.X, .y = info.dwCursorPosition.Y, .columns = info.dwSize.X};
   }
 
   void move_cursor(SHORT x, SHORT y) override { SetConsoleCursorPosition(output_, {x, y}); }

@@ -153,7 +153,8 @@ TabResult ConsoleLineReader::press_tab(const EditedLine& line) {
 
 // The line's text starts where the cursor was less the text before it (so
 // that a line the console scrolled up is found too); the new text goes
-// there, and what it no longer covers of the old is blanked.
+// there, and the rest of its row is blanked, and of the old line's rows: a
+// console may keep on screen text after the Tab that it did not hand over.
 void ConsoleLineReader::draw_again(const std::wstring& before, std::size_t old_cells,
                                    const std::wstring& text) {
   out_.flush();
@@ -163,14 +164,15 @@ void ConsoleLineReader::draw_again(const std::wstring& before, std::size_t old_c
     return;
   }
   const long columns = cursor->columns;
-  const long start = std::max(0L, cursor->y * columns + cursor->x - static_cast<long>(before.size()));
+  const long start =
+      std::max(0L, cursor->y * columns + cursor->x - static_cast<long>(before.size()));
   input_.move_cursor(static_cast<SHORT>(start % columns), static_cast<SHORT>(start / columns));
   out_ << to_utf8(text) << std::flush;
-  if (old_cells > text.size()) {
-    const long end = start + static_cast<long>(text.size());
-    input_.blank(static_cast<SHORT>(end % columns), static_cast<SHORT>(end / columns),
-                 static_cast<DWORD>(old_cells - text.size()));
-  }
+  const long end = start + static_cast<long>(text.size());
+  const long last = std::max(end, start + static_cast<long>(old_cells));
+  const long rows_end = (last / columns + 1) * columns;
+  input_.blank(static_cast<SHORT>(end % columns), static_cast<SHORT>(end / columns),
+               static_cast<DWORD>(rows_end - end));
 }
 
 }  // namespace vendra_shell

@@ -44,7 +44,8 @@ void ConsoleWaitLine::watch() {
     if (!wait_ || wait_->shown || std::chrono::steady_clock::now() < wait_->due) continue;
     // One row, short of the last column, so that the console never wraps it.
     const auto cursor = console_.cursor();
-    const std::size_t room = cursor ? static_cast<std::size_t>(std::max(cursor->columns - 1, 0)) : 79;
+    const std::size_t room =
+        cursor ? static_cast<std::size_t>(std::max(cursor->columns - 1, 0)) : 79;
     std::wstring text = to_utf16(wait_->text);
     if (text.size() > room) text.resize(room);
     out_ << to_utf8(text) << '\r' << std::flush;

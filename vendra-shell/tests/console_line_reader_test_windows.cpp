@@ -125,28 +125,30 @@ TEST(ConsoleLineReaderTest, CtrlCDropsTheLineAndOnlyTheEndOfInputEndsTheSession)
 // is drawn again where it starts and handed to the next read as typed.
 TEST(ConsoleLineReaderTest, TabCompletesTheLineAndTheReadGoesOnWithIt) {
   const std::vector<Case> cases = {
-      {"one command word", {typed(L"det\t"), typed(L"1\r\n")}, {{"details 1"}},
-       "> <at 2,0>details > "},
+      {"one command word",
+       {typed(L"det\t"), typed(L"1\r\n")},
+       {{"details 1"}},
+       "> " + drawn_again(L"details ") + "> "},
       {"what several share, then the list on a second Tab",
        {typed(L"ne\t"), typed(L"\t"), typed(L"s\r\n")},
        {{"nexts"}},
-       "> <at 2,0>next<at 2,0>next\nnext  nexts\n> next> "},
+       "> " + drawn_again(L"next") + drawn_again(L"next") + "\nnext  nexts\n> next> "},
       {"text after the cursor stays, the cursor at the end",
        {typed(L"st\tx"), typed(L"\r\n")},
        {{"status x"}},
-       "> <at 2,0>status x> "},
+       "> " + drawn_again(L"status x") + "> "},
       {"nothing to complete beeps",
        {typed(L"details 1\t"), typed(L"\r\n")},
        {{"details 1"}},
-       "> <at 2,0>details 1\a> "},
+       "> " + drawn_again(L"details 1") + "\a> "},
       {"a place name shorter than the text blanks what is left of it",
        {typed(L"to north    square\t"), typed(L"\r\n")},
        {{"to North Square"}},
-       "> <at 2,0>to North Square<blank 17,0 3>> "},
+       "> " + drawn_again(L"to North Square") + "> "},
       {"no place found beeps",
        {typed(L"to Nowhere\t"), typed(L"\r\n")},
        {{"to Nowhere"}},
-       "> <at 2,0>to Nowhere\a> "},
+       "> " + drawn_again(L"to Nowhere") + "\a> "},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

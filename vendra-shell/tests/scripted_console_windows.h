@@ -12,6 +12,7 @@
 
 #include "console_input_windows.h"
 #include "console_line_reader_windows.h"
+#include "utf16_windows.h"
 
 namespace vendra_shell_test {
 
@@ -104,5 +105,13 @@ class ScriptedConsole : public vendra_shell::ConsoleInput {
   SHORT column_ = 0;
   vendra_shell::ConsoleLineReader* reader_ = nullptr;
 };
+
+// The screen after a line of one row is drawn again: the text where the line
+// starts, the rest of the row blanked.
+inline std::string drawn_again(const std::wstring& line) {
+  const std::size_t end = 2 + line.size();
+  return "<at 2,0>" + vendra_shell::to_utf8(line) + "<blank " + std::to_string(end) + ",0 " +
+         std::to_string(ScriptedConsole::kColumns - end) + ">";
+}
 
 }  // namespace vendra_shell_test
