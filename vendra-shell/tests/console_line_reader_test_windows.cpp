@@ -71,8 +71,17 @@ struct Case {
   std::string output;
 };
 
+void expect_sessions(const std::vector<Case>& cases) {
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Session session = run_session(c.steps);
+    EXPECT_EQ(session.lines, c.lines);
+    EXPECT_EQ(session.output, c.output);
+  }
+}
+
 TEST(ConsoleLineReaderTest, CtrlCDropsTheLineAndOnlyTheEndOfInputEndsTheSession) {
-  const std::vector<Case> cases = {
+  expect_sessions({
       {"a line as typed", {typed(L"status\r\n")}, {{"status"}}, "> > "},
       {"Ctrl-C, the handler before the read returns",
        {aborted(1), typed(L"status\r\n")},
@@ -112,19 +121,13 @@ TEST(ConsoleLineReaderTest, CtrlCDropsTheLineAndOnlyTheEndOfInputEndsTheSession)
        {failed(ERROR_INVALID_HANDLE), typed(L"status\r\n")},
        {},
        "> "},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    const Session session = run_session(c.steps);
-    EXPECT_EQ(session.lines, c.lines);
-    EXPECT_EQ(session.output, c.output);
-  }
+  });
 }
 
 // Tab ends the read with the Tab where the cursor was; the line completed
 // is drawn again where it starts and handed to the next read as typed.
 TEST(ConsoleLineReaderTest, TabCompletesTheLineAndTheReadGoesOnWithIt) {
-  const std::vector<Case> cases = {
+  expect_sessions({
       {"one command word",
        {typed(L"det\t"), typed(L"1\r\n")},
        {{"details 1"}},
@@ -149,13 +152,7 @@ TEST(ConsoleLineReaderTest, TabCompletesTheLineAndTheReadGoesOnWithIt) {
        {typed(L"to Nowhere\t"), typed(L"\r\n")},
        {{"to Nowhere"}},
        "> " + drawn_again(L"to Nowhere") + "\a> "},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    const Session session = run_session(c.steps);
-    EXPECT_EQ(session.lines, c.lines);
-    EXPECT_EQ(session.output, c.output);
-  }
+  });
 }
 
 // The waiting line goes where the answer will print, the cursor left at its
