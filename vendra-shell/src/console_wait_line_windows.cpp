@@ -1,6 +1,7 @@
 #include "console_wait_line_windows.h"
 
 #include <algorithm>
+#include <system_error>
 
 #include "utf16_windows.h"
 
@@ -19,7 +20,14 @@ void ConsoleWaitLine::begin(std::string text) {
   {
     const std::lock_guard lock(mutex_);
     wait_ = Wait{.text = std::move(text), .due = std::chrono::steady_clock::now() + shown_after_};
-    if (!watcher_.joinable()) watcher_ = std::thread([this] { watch(); });
+    if (!watcher_.joinable()) {
+      try {
+        watcher_ = std::thread([this] { watch(); });
+      } catch (const std::system_error&) {
+        // No thread, no waiting line; the request waits all the same.
+        wait_.reset();
+      }
+    }
   }
   changed_.notify_one();
 }
