@@ -28,6 +28,7 @@
 #include "interrupt_router.h"
 #include "line_editor_library.h"
 #include "vendra-shell/tab_completer.h"
+#include "waiting_line.h"
 
 namespace vendra_shell {
 namespace {
@@ -89,13 +90,6 @@ int terminal_columns() {
 // the terminal turns them into signals): Ctrl-E moves to the end of the
 // line, where a dropped line's "^C" goes.
 constexpr wchar_t kMoveToEnd = L'\x05';
-
-constexpr auto kWaitShownAfter = std::chrono::seconds(1);
-
-std::string_view wait_text(Service service) {
-  return service == Service::kPlanner ? "waiting for the planner… (Ctrl-C cancels)"
-                                      : "waiting for the booking service… (Ctrl-C cancels)";
-}
 
 // libedit drops every non-ASCII byte unless the character type locale is
 // UTF-8; only LC_CTYPE is touched, so nothing the shell prints changes.

@@ -132,12 +132,13 @@ BOOL WINAPI on_control(DWORD type) {
 }  // namespace
 
 // Lines from the console in its cooked mode: the console itself edits the
-// line and keeps the history (Up, Down, F7), and hands over UTF-16.
+// line and keeps the history (Up, Down, F7), and hands over UTF-16; Tab ends
+// a read so that the shell completes the line.
 class TerminalLineSource::Impl {
  public:
   Impl()
       : input_(GetStdHandle(STD_INPUT_HANDLE)),
-        console_(system_console_input(input_)),
+        console_(system_console_input(input_, GetStdHandle(STD_OUTPUT_HANDLE))),
         reader_(*console_, std::cout) {
     GetConsoleMode(input_, &previous_mode_);
     // Cooked mode; the other settings (insert mode, mouse selection) stay
@@ -157,10 +158,6 @@ class TerminalLineSource::Impl {
   Impl(const Impl&) = delete;
   Impl& operator=(const Impl&) = delete;
 
-  std::optional<std::string> read_line(std::string_view prompt) {
-    return reader_.read_line(prompt);
-  }
-
   ConsoleLineReader& reader() { return reader_; }
 
  private:
@@ -178,20 +175,19 @@ TerminalLineSource::TerminalLineSource() : impl_(std::make_unique<Impl>()) {}
 TerminalLineSource::~TerminalLineSource() = default;
 
 std::optional<std::string> TerminalLineSource::read_line(std::string_view prompt) {
-  return impl_->read_line(prompt);
+  return impl_->reader().read_line(prompt);
 }
 
 bool TerminalLineSource::ready() const { return true; }
 
-// The console's own read control completes command words; place names
-// complete at POSIX terminals only. The shell hands its completer over once
-// its start-up check is over.
 void TerminalLineSource::use_completer(TabCompleter* completer) {
-  if (completer != nullptr) impl_->reader().start_up_over();
+  impl_->reader().use_completer(completer);
 }
+// The console draws the prompt again only after a listing, with the line
+// below what the shell printed.
 void TerminalLineSource::above_prompt(std::string_view /*text*/) {}
-void TerminalLineSource::request_waits(Service /*service*/) {}
-void TerminalLineSource::request_over() {}
+void TerminalLineSource::request_waits(Service service) { impl_->reader().request_waits(service); }
+void TerminalLineSource::request_over() { impl_->reader().request_over(); }
 
 std::unique_ptr<LineSource> console_line_source() {
   prepare_standard_streams();

@@ -1,12 +1,12 @@
-// Ctrl-C in a Windows console: the console ends the read it interrupts with
-// no characters and ERROR_OPERATION_ABORTED, and the control handler runs on
-// a thread of its own, before or after that read returns. Either way the line
-// is dropped and the shell prompts again; only the end of input ends it. A
-// Ctrl-C after the line was read cancels that line's command.
+// Lines from a Windows console. The console ends the read Ctrl-C interrupts
+// with no characters and ERROR_OPERATION_ABORTED, and the control handler
+// runs on a thread of its own, before or after that read returns. Either way
+// the line is dropped, marked "^C", and the shell prompts again; only the end
+// of input ends it. A Ctrl-C after the line was read cancels that line's
+// command. Tab ends a read early, and the line completed goes on as typed.
 
 #include <gtest/gtest.h>
 
-#include <cstddef>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -14,70 +14,15 @@
 #include <vector>
 
 #include "base/cancel_scope.h"
-#include "console_input_windows.h"
 #include "console_line_reader_windows.h"
+#include "scripted_console_windows.h"
+#include "test_support/wait_until.h"
+#include "vendra-shell/tab_completer.h"
 
 namespace vendra_shell_test {
 namespace {
 
-using vendra_shell::ConsoleInput;
 using vendra_shell::ConsoleLineReader;
-using vendra_shell::ConsoleRead;
-
-// One read as the console answers it.
-struct Step {
-  std::wstring text;  // what the read hands over
-  bool succeeded = true;
-  DWORD error = ERROR_SUCCESS;
-  int ctrl_c_during = 0;  // control handler calls before the read returns
-  int ctrl_c_after = 0;   // control handler calls once the line is handed over
-};
-
-Step typed(std::wstring text, int ctrl_c_during = 0, int ctrl_c_after = 0) {
-  return {.text = std::move(text), .ctrl_c_during = ctrl_c_during, .ctrl_c_after = ctrl_c_after};
-}
-
-// Ctrl-C: no characters and ERROR_OPERATION_ABORTED, as a success or a failure.
-Step aborted(int ctrl_c_during, bool succeeded = true) {
-  return {.text = {},
-          .succeeded = succeeded,
-          .error = ERROR_OPERATION_ABORTED,
-          .ctrl_c_during = ctrl_c_during};
-}
-
-// A read that fails for another reason.
-Step failed(DWORD error) { return {.text = {}, .succeeded = false, .error = error}; }
-
-// A console that answers each read from a script; past its end every read
-// fails as on a closed handle.
-class ScriptedConsole : public ConsoleInput {
- public:
-  explicit ScriptedConsole(std::vector<Step> steps) : steps_(std::move(steps)) {}
-
-  void attach(ConsoleLineReader& reader) { reader_ = &reader; }
-
-  ConsoleRead read(wchar_t* buffer, DWORD size, CONSOLE_READCONSOLE_CONTROL& /*control*/) override {
-    if (next_ == steps_.size()) {
-      return {.succeeded = false, .count = 0, .error = ERROR_INVALID_HANDLE};
-    }
-    const Step& step = steps_[next_++];
-    for (int i = 0; i < step.ctrl_c_during; ++i) reader_->interrupt();
-    ctrl_c_after_ = step.ctrl_c_after;
-    const auto count = static_cast<DWORD>(step.text.size());
-    EXPECT_LE(count, size);
-    step.text.copy(buffer, count);
-    return {.succeeded = step.succeeded, .count = count, .error = step.error};
-  }
-
-  // The handler calls due once the last read's line is handed over.
-  int take_ctrl_c_after() { return std::exchange(ctrl_c_after_, 0); }
-
- private:
-  std::vector<Step> steps_;
-  std::size_t next_ = 0;
-  int ctrl_c_after_ = 0;
-  ConsoleLineReader* reader_ = nullptr;
-};
 
 struct Line {
   std::string text;
@@ -97,11 +42,16 @@ struct Session {
 // Reads lines as the shell does, each in a cancel scope opened before it is
 // read, until the end of input.
 Session run_session(std::vector<Step> steps) {
-  ScriptedConsole console(std::move(steps));
   std::ostringstream out;
+  ScriptedConsole console(std::move(steps), out);
   ConsoleLineReader reader(console, out);
   console.attach(reader);
-  reader.start_up_over();
+  // The planner finds one stop, for one text only.
+  vendra_shell::TabCompleter completer([](const std::string& text) {
+    return text == "north square" ? std::vector<std::string>{"North Square"}
+                                  : std::vector<std::string>{};
+  });
+  reader.use_completer(&completer);
   Session session;
   for (int reads = 0; reads < 20; ++reads) {
     const base::CancelScope scope;
@@ -121,29 +71,38 @@ struct Case {
   std::string output;
 };
 
+void expect_sessions(const std::vector<Case>& cases) {
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Session session = run_session(c.steps);
+    EXPECT_EQ(session.lines, c.lines);
+    EXPECT_EQ(session.output, c.output);
+  }
+}
+
 TEST(ConsoleLineReaderTest, CtrlCDropsTheLineAndOnlyTheEndOfInputEndsTheSession) {
-  const std::vector<Case> cases = {
+  expect_sessions({
       {"a line as typed", {typed(L"status\r\n")}, {{"status"}}, "> > "},
       {"Ctrl-C, the handler before the read returns",
        {aborted(1), typed(L"status\r\n")},
-       {{"status"}},
-       "> \n> > "},
+       {{""}, {"status"}},
+       "> ^C\n> > "},
       {"Ctrl-C, the read failing with the abort",
        {aborted(1, false), typed(L"status\r\n")},
-       {{"status"}},
-       "> \n> > "},
+       {{""}, {"status"}},
+       "> ^C\n> > "},
       {"Ctrl-C, the handler during the next read",
        {aborted(0), typed(L"status\r\n", 1)},
-       {{"status"}},
-       "> \n> > "},
+       {{""}, {"status"}},
+       "> ^C\n> > "},
       {"Ctrl-C, the handler while the next line's command runs",
        {aborted(0), typed(L"status\r\n", 0, 1)},
-       {{"status"}},
-       "> \n> > "},
+       {{""}, {"status"}},
+       "> ^C\n> > "},
       {"two Ctrl-C, both handlers before the read returns",
        {aborted(2), typed(L"status\r\n")},
-       {{"status"}},
-       "> \n> > "},
+       {{""}, {"status"}},
+       "> ^C\n> > "},
       {"Ctrl-C after the line was read cancels its command",
        {typed(L"status\r\n", 1), typed(L"status\r\n")},
        {{"status", true}, {"status"}},
@@ -162,13 +121,60 @@ TEST(ConsoleLineReaderTest, CtrlCDropsTheLineAndOnlyTheEndOfInputEndsTheSession)
        {failed(ERROR_INVALID_HANDLE), typed(L"status\r\n")},
        {},
        "> "},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    const Session session = run_session(c.steps);
-    EXPECT_EQ(session.lines, c.lines);
-    EXPECT_EQ(session.output, c.output);
+  });
+}
+
+// Tab ends the read with the Tab where the cursor was; the line completed
+// is drawn again where it starts and handed to the next read as typed.
+TEST(ConsoleLineReaderTest, TabCompletesTheLineAndTheReadGoesOnWithIt) {
+  expect_sessions({
+      {"one command word",
+       {typed(L"det\t"), typed(L"1\r\n")},
+       {{"details 1"}},
+       "> " + drawn_again(L"details ") + "> "},
+      {"what several share, then the list on a second Tab",
+       {typed(L"ne\t"), typed(L"\t"), typed(L"s\r\n")},
+       {{"nexts"}},
+       "> " + drawn_again(L"next") + drawn_again(L"next") + "\nnext  nexts\n> next> "},
+      {"text after the cursor stays, the cursor at the end",
+       {typed(L"st\tx"), typed(L"\r\n")},
+       {{"status x"}},
+       "> " + drawn_again(L"status x") + "> "},
+      {"nothing to complete beeps",
+       {typed(L"details 1\t"), typed(L"\r\n")},
+       {{"details 1"}},
+       "> " + drawn_again(L"details 1") + "\a> "},
+      {"a place name shorter than the text blanks what is left of it",
+       {typed(L"to north    square\t"), typed(L"\r\n")},
+       {{"to North Square"}},
+       "> " + drawn_again(L"to North Square") + "> "},
+      {"no place found beeps",
+       {typed(L"to Nowhere\t"), typed(L"\r\n")},
+       {{"to Nowhere"}},
+       "> " + drawn_again(L"to Nowhere") + "\a> "},
+  });
+}
+
+// The waiting line goes where the answer will print, the cursor left at its
+// start, and is blanked when the wait is over; a wait over before its line
+// is due shows nothing.
+TEST(ConsoleLineReaderTest, TheWaitingLineIsErasedWhenTheWaitIsOver) {
+  std::ostringstream out;
+  ScriptedConsole console({}, out);
+  {
+    ConsoleLineReader reader(console, out, std::chrono::hours(1));
+    reader.request_waits(vendra_shell::Service::kPlanner);
+    reader.request_over();
   }
+  EXPECT_EQ(out.str(), "");
+  {
+    ConsoleLineReader reader(console, out, std::chrono::seconds(0));
+    reader.request_waits(vendra_shell::Service::kBooking);
+    // Asked for the row's width right before the line is written.
+    ASSERT_TRUE(test_support::wait_until([&] { return console.cursor_asked > 0; }));
+    reader.request_over();
+  }
+  EXPECT_EQ(out.str(), "waiting for the booking service… (Ctrl-C cancels)\r<blank 0,0 80>");
 }
 
 }  // namespace
