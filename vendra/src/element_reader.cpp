@@ -320,7 +320,6 @@ class Pump final : TextPlace {
   std::optional<XmlError> error_;
 };
 
-
 DocumentReader::DocumentReader(ElementReader root, std::size_t expected_size)
     : pump_(std::make_unique<Pump>(root, expected_size)) {}
 DocumentReader::~DocumentReader() = default;

@@ -31,11 +31,12 @@ std::future<Outcome<Root>> get_decoded(const base::HttpClient& http, std::string
   auto sink = std::make_shared<XmlAnswerSink<Root>>(options...);
   auto answer = http.get_streamed(std::move(url), std::move(query), sink);
   // The client goes with the result: a detail's client is its request's own.
-  return std::async(std::launch::deferred, [http, sink = std::move(sink),
-                                            answer = std::move(answer)]() mutable {
-    return base::decode_streamed_answer<PlannerError>(
-        answer.get(), [&sink](std::string_view content_type) { return sink->finish(content_type); });
-  });
+  return std::async(
+      std::launch::deferred, [http, sink = std::move(sink), answer = std::move(answer)]() mutable {
+        return base::decode_streamed_answer<PlannerError>(
+            answer.get(),
+            [&sink](std::string_view content_type) { return sink->finish(content_type); });
+      });
 }
 
 }  // namespace
@@ -76,9 +77,9 @@ std::future<base::Result<std::optional<StopLocation>, PlannerError>> PlannerClie
 std::future<base::Result<std::vector<StopLocation>, PlannerError>> PlannerClient::search_stops(
     std::string place) const {
   return std::async(std::launch::deferred,
-                    [locations = get_decoded<LocationList>(http_, config_.base_url + "location",
-                                                           {{"input", std::move(place)}}, true)]() mutable
-                    -> Outcome<std::vector<StopLocation>> {
+                    [locations = get_decoded<LocationList>(
+                         http_, config_.base_url + "location", {{"input", std::move(place)}},
+                         true)]() mutable -> Outcome<std::vector<StopLocation>> {
                       auto found = locations.get();
                       if (!found) return base::fail(std::move(found.error()));
                       return all_stops(*found);

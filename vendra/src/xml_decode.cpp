@@ -100,7 +100,7 @@ constexpr FieldRule nested(RuleName name) {
 // whose entries never move (the stops) needs no telling.
 template <auto M>
 constexpr FieldRule entries(RuleName name) {
-  if constexpr (requires(rules::TypeOf<M>& list) { list.reserve(1); }) {
+  if constexpr (requires(rules::TypeOf<M> & list) { list.reserve(1); }) {
     return run<&open_entry<M>, &expect_entries<M>>(name);
   } else {
     return run<&open_entry<M>>(name);

@@ -42,24 +42,23 @@ template <class Root, auto Decode, class... Options>
   const auto cut = decode_cut<Root>(body, content_type, cuts, options...);
   if (whole && cut && *whole == *cut) return ::testing::AssertionSuccess();
   if (!whole && !cut && whole.error() == cut.error()) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure()
-         << "whole: " << (whole ? "<decoded>" : whole.error().message)
-         << "; cut: " << (cut ? "<decoded>" : cut.error().message);
+  return ::testing::AssertionFailure() << "whole: " << (whole ? "<decoded>" : whole.error().message)
+                                       << "; cut: " << (cut ? "<decoded>" : cut.error().message);
 }
 
 using Check = ::testing::AssertionResult (*)(std::string_view, std::string_view, bool,
-                                              const std::vector<std::size_t>&);
+                                             const std::vector<std::size_t>&);
 
 ::testing::AssertionResult trips(std::string_view body, std::string_view content_type, bool decodes,
                                  const std::vector<std::size_t>& cuts) {
   return same_as_whole<TripList, &decode_trip_list>(body, content_type, decodes, cuts);
 }
-::testing::AssertionResult detail(std::string_view body, std::string_view content_type, bool decodes,
-                                  const std::vector<std::size_t>& cuts) {
+::testing::AssertionResult detail(std::string_view body, std::string_view content_type,
+                                  bool decodes, const std::vector<std::size_t>& cuts) {
   return same_as_whole<JourneyDetail, &decode_journey_detail>(body, content_type, decodes, cuts);
 }
-::testing::AssertionResult locations(std::string_view body, std::string_view content_type, bool decodes,
-                                     const std::vector<std::size_t>& cuts) {
+::testing::AssertionResult locations(std::string_view body, std::string_view content_type,
+                                     bool decodes, const std::vector<std::size_t>& cuts) {
   return same_as_whole<LocationList, &decode_location_list>(body, content_type, decodes, cuts,
                                                             false);
 }
@@ -81,7 +80,8 @@ TEST(AnswerPiecesTest, RecordsAreTheSameHoweverTheBodyIsCut) {
        "<Trip><Leg name=\"W\" type=\"WALK\"><Origin name=\"c\" type=\"ST\" time=\"5\" date=\"6\"/>"
        "<Destination name=\"d\" type=\"POI\" time=\"7\" date=\"8\"/></Leg></Trip></TripList>"},
       {"detail in Shift_JIS", &detail, "text/xml; charset=Shift_JIS",
-       "<JourneyDetail><Stop name=\"\x93\x8C\x8B\x9E &lt;1&gt;\" x=\"1\" y=\"2\" depTime=\"10:00\"/>"
+       "<JourneyDetail><Stop name=\"\x93\x8C\x8B\x9E &lt;1&gt;\" x=\"1\" y=\"2\" "
+       "depTime=\"10:00\"/>"
        "<Stop name=\"\x91\xE5\x8D\xE3\" x=\"3\" y=\"4\" routeIdx=\"1\"/>"
        "<Note text=\"\x83\x6D&#x30FC;\"/></JourneyDetail>"},
       {"locations in windows-1252 behind a UTF-8 byte-order mark", &locations,

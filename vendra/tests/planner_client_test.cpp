@@ -131,10 +131,9 @@ TEST_F(PlannerClientTest, ABodyCutAfterTheAnswerWasRefusedIsTheTransfersFailure)
   server_.add_route(cut);
   const auto trips = client_.search_trips({.originId = 1, .destId = 2}).get();
   ASSERT_FALSE(trips);
-  EXPECT_EQ(debug_string(trips.error()),
-            "Http(HttpError { message: \"transfer closed with " +
-                std::to_string(body.size() - body.size() / 2) +
-                " bytes remaining to read\", status: 200 })");
+  EXPECT_EQ(debug_string(trips.error()), "Http(HttpError { message: \"transfer closed with " +
+                                             std::to_string(body.size() - body.size() / 2) +
+                                             " bytes remaining to read\", status: 200 })");
 
   server_.add_route(xml_route("trip", body));
   const auto whole = client_.search_trips({.originId = 1, .destId = 2}).get();

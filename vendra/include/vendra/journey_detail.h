@@ -41,7 +41,7 @@ struct Note {
 using StopList = std::deque<::vendra::Stop>;
 
 struct JourneyDetail {
-  ::vendra::StopList Stop{};  // in route order, at least one
+  ::vendra::StopList Stop{};           // in route order, at least one
   std::vector<::vendra::Note> Note{};  // at least one
   std::optional<::vendra::MessageList> MessageList{};
   bool operator==(const JourneyDetail&) const = default;
