@@ -60,9 +60,9 @@ TEST(JourneyDetailDecode, RunsMayComeInAnyOrderWithTextAndCommentsBetween) {
   EXPECT_FALSE(detail->MessageList);
 }
 
-// Room for a run is set aside from the size of its first entry: every
-// entry is read whether the later ones are longer, shorter, or followed by
-// much that is skipped.
+// Room for a run of notes is set aside from the size of its first entry,
+// and stops are kept where they are read: every entry is read whether the
+// later ones are longer, shorter, or followed by much that is skipped.
 TEST(JourneyDetailDecode, LongRunsOfEntriesOfOtherSizesThanTheFirst) {
   const std::string note = R"(<Note text="n"/>)";
   const std::string skipped = "<Other>" + std::string(20000, 'z') + "</Other>";
