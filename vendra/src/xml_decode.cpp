@@ -10,7 +10,6 @@
 #include <utility>
 
 #include "element_reader.h"
-#include "location_decode.h"
 #include "prefetch.h"
 #include "record_readers.h"
 #include "root_readers.h"
@@ -259,10 +258,6 @@ ElementReader read_root(LocationList& out, bool allow_none) { return read(out, a
 
 base::Result<LocationList, XmlError> decode_location_list(std::string_view text) {
   return decode<LocationList>(text, false);
-}
-
-base::Result<LocationList, XmlError> decode_locations_allowing_none(std::string_view text) {
-  return decode<LocationList>(text, true);
 }
 
 base::Result<TripList, XmlError> decode_trip_list(std::string_view text) {
