@@ -91,6 +91,13 @@ TEST(AnswerPiecesTest, RecordsAreTheSameHoweverTheBodyIsCut) {
       {"locations in windows-1252", &locations, "text/xml; charset=windows-1252",
        "<LocationList><StopLocation name=\"K\xF8ge\x80 &amp;\" x=\"1\" y=\"2\" id=\"3\"/>"
        "</LocationList>"},
+      {"an undefined entity in a value read", &locations, "text/xml",
+       "<LocationList><StopLocation name=\"a&nbsp;b\" x=\"1\" y=\"2\" id=\"3\"/>"
+       "</LocationList>",
+       false},
+      {"an undefined entity in a value skipped", &locations, "text/xml",
+       "<LocationList><StopLocation note=\"&nbsp;\" name=\"a\" x=\"1\" y=\"2\" id=\"3\"/>"
+       "</LocationList>"},
       {"a refused trip", &trips, "text/xml",
        "<TripList><Trip><Leg name=\"a&amp;\" type=\"TRAM\"/></Trip></TripList>", false},
   };
