@@ -7,6 +7,7 @@
 #include "base/utf8.h"
 #include "content_type_charset.h"
 #include "encoding_labels.h"
+#include "text_decoder.h"
 #include "text_decoding.h"
 
 namespace base {
@@ -36,6 +37,9 @@ const Encoding& declared_encoding(std::string_view content_type) {
   }
   return utf8_encoding();
 }
+
+// A byte-order mark is at most this long.
+constexpr std::size_t kLongestByteOrderMark = 3;
 
 // The decoders leave the room already, mostly; a text without it (malformed
 // UTF-8) is copied once more. The room is zeroed, so that what a parser
@@ -74,6 +78,42 @@ std::string answer_text(std::string&& body, std::string_view content_type) {
     return copy_with_slack(bytes);
   }
   return with_slack(decode_text(*encoding, bytes));
+}
+
+class AnswerTextDecoder::Impl {
+ public:
+  explicit Impl(std::string_view content_type) : declared_(&declared_encoding(content_type)) {}
+
+  void decode(std::string_view piece, bool last, std::string& out) {
+    if (decoder_) return decoder_->decode(piece, last, out);
+    // The first bytes are held until they tell whether a byte-order mark
+    // begins the body, which a cut may split.
+    std::string_view head = piece;
+    if (!head_.empty() || piece.size() < kLongestByteOrderMark) {
+      head_ += piece;
+      if (head_.size() < kLongestByteOrderMark && !last) return;
+      head = head_;
+    }
+    const Encoding* encoding = sniff_byte_order_mark(head);
+    decoder_.emplace(encoding != nullptr ? *encoding : *declared_);
+    decoder_->decode(head, last, out);
+    head_ = std::string();
+  }
+
+ private:
+  const Encoding* declared_;
+  std::string head_;
+  std::optional<TextDecoder> decoder_;
+};
+
+AnswerTextDecoder::AnswerTextDecoder(std::string_view content_type)
+    : impl_(std::make_unique<Impl>(content_type)) {}
+AnswerTextDecoder::~AnswerTextDecoder() = default;
+AnswerTextDecoder::AnswerTextDecoder(AnswerTextDecoder&&) noexcept = default;
+AnswerTextDecoder& AnswerTextDecoder::operator=(AnswerTextDecoder&&) noexcept = default;
+
+void AnswerTextDecoder::decode(std::string_view piece, bool last, std::string& out) {
+  impl_->decode(piece, last, out);
 }
 
 }  // namespace base

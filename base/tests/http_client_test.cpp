@@ -3,8 +3,10 @@
 #include <chrono>
 #include <cstdlib>
 #include <future>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -73,6 +75,52 @@ TEST_F(HttpClientTest, AnswerGivesStatusContentTypeAndWholeBody) {
   EXPECT_EQ(answer->status, 404);
   EXPECT_EQ(answer->content_type, "");
   EXPECT_EQ(answer->body, "<html>gone</html>");
+}
+
+// What a sink was given, in order: "begin <status> <type>" once, then the
+// pieces joined.
+class RecordingSink : public BodySink {
+ public:
+  void begin(long status, std::string_view content_type) override {
+    record_ += "begin " + std::to_string(status) + " " + std::string(content_type) + "\n";
+  }
+  void piece(std::string_view bytes) override { record_ += bytes; }
+  const std::string& record() const { return record_; }
+
+ private:
+  std::string record_;
+};
+
+TEST_F(HttpClientTest, AStreamedBodyIsTheFinalAnswersAloneAfterItsHeaders) {
+  const std::string long_body(300'000, 'x');
+  struct Case {
+    std::string path;
+    std::string record;  // empty body: no begin either
+  };
+  const std::vector<Case> cases = {
+      {"/moved", "begin 200 text/xml; charset=utf-8\n" + long_body},
+      {"/missing", "begin 404 \n<html>gone</html>"},
+      {"/empty", ""},
+  };
+  standin::Route moved = redirect_route("/moved", "/here");
+  moved.body = "<html>moved</html>";
+  moved.headers = {{"Content-Type", "text/html"}};
+  server_.add_route(moved);
+  standin::Route here = get_route("/here", long_body);
+  here.headers = {{"Content-Type", "text/xml; charset=utf-8"}};
+  server_.add_route(here);
+  standin::Route missing = get_route("/missing", "<html>gone</html>");
+  missing.status = 404;
+  server_.add_route(missing);
+  server_.add_route(get_route("/empty", ""));
+  HttpClient client = make_client();
+  for (const Case& c : cases) {
+    auto sink = std::make_shared<RecordingSink>();
+    HttpResult answer = client.get_streamed(url(c.path), {}, sink).get();
+    ASSERT_TRUE(answer) << answer.error().message;
+    EXPECT_EQ(answer->body, "") << c.path;
+    EXPECT_EQ(sink->record(), c.record) << c.path;
+  }
 }
 
 TEST_F(HttpClientTest, GetSendsQueryPairsOnlyWhenThereAreAny) {

@@ -2,8 +2,10 @@
 // the network. Each request takes the next canned answer, so the shell and
 // both clients run whole and fast on answers chosen by the fuzz input.
 
+#include <cstddef>
 #include <future>
 #include <mutex>
+#include <string_view>
 #include <utility>
 
 #include "base/form_encoding.h"
@@ -54,6 +56,20 @@ std::future<HttpResult> HttpClient::get(std::string url, QueryPairs query) const
   // The query is still encoded, as the real client does, to run that code too.
   if (!query.empty()) url += '?' + form_urlencode(query);
   return fuzz::answered(fuzz::next_answer());
+}
+
+std::future<HttpResult> HttpClient::get_streamed(std::string url, QueryPairs query,
+                                                 std::shared_ptr<BodySink> sink) const {
+  if (!query.empty()) url += '?' + form_urlencode(query);
+  HttpResult answer = fuzz::next_answer();
+  if (!answer || answer->body.empty()) return fuzz::answered(std::move(answer));
+  // Pieces of an odd size, so that cuts fall inside characters and tags.
+  constexpr std::size_t kPiece = 509;
+  const std::string_view body = answer->body;
+  sink->begin(answer->status, answer->content_type);
+  for (std::size_t at = 0; at < body.size(); at += kPiece) sink->piece(body.substr(at, kPiece));
+  answer->body.clear();
+  return fuzz::answered(std::move(answer));
 }
 
 std::future<HttpResult> HttpClient::get_headers(std::string /*url*/) const {

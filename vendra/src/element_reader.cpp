@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -82,26 +83,19 @@ std::vector<UndefinedReference> undefined_references(std::string_view tag) {
   return found;
 }
 
+}  // namespace
+
 // Feeds expat's events to the stack of element readers.
 class Pump final : TextPlace {
   // Deeper answers make the stack grow once.
   static constexpr std::size_t kUsualDepth = 16;
 
  public:
-  explicit Pump(ElementReader root)
+  Pump(ElementReader root, std::size_t expected_size)
       // The text is UTF-8 already, whatever the XML declaration claims.
-      : parser_(XML_ParserCreate("UTF-8")), root_(root) {
+      : parser_(XML_ParserCreate("UTF-8")), root_(root), expected_size_(expected_size) {
     stack_.reserve(kUsualDepth);
-  }
-  ~Pump() {
-    if (parser_ != nullptr) XML_ParserFree(parser_);
-  }
-  Pump(const Pump&) = delete;
-  Pump& operator=(const Pump&) = delete;
-
-  Step run(std::string_view text) {
-    text_ = text;
-    if (parser_ == nullptr) return step_failed("XML parser could not be created");
+    if (parser_ == nullptr) return;
     XML_SetUserData(parser_, this);
     XML_SetElementHandler(parser_, &Pump::on_start, &Pump::on_end);
     XML_SetEntityDeclHandler(parser_, &Pump::on_entity_decl);
@@ -112,20 +106,32 @@ class Pump final : TextPlace {
     // expat built without DTD support refuses this and every such reference
     // fails the document, as it did before.
     XML_UseForeignDTD(parser_, XML_TRUE);
+  }
+  ~Pump() {
+    if (parser_ != nullptr) XML_ParserFree(parser_);
+  }
+  Pump(const Pump&) = delete;
+  Pump& operator=(const Pump&) = delete;
+
+  // Whether the pieces still to come can change the outcome.
+  bool decided() const { return parser_ == nullptr || halted() || status_ != XML_STATUS_OK; }
+
+  void feed(std::string_view text, bool last) {
+    if (decided()) return;
     // The parser takes an int length, so a huge text goes in pieces.
     constexpr std::size_t kMaxPiece = std::size_t{1} << 30;
-    XML_Status status = XML_STATUS_OK;
-    std::size_t offset = 0;
     do {
-      const std::size_t piece = std::min(text.size() - offset, kMaxPiece);
-      const bool last = offset + piece == text.size();
-      status = parse(offset, piece, last);
-      offset += piece;
-    } while (status == XML_STATUS_OK && offset < text.size());
+      const std::string_view piece = text.substr(0, kMaxPiece);
+      text.remove_prefix(piece.size());
+      status_ = parse(piece, last && text.empty());
+    } while (status_ == XML_STATUS_OK && !text.empty());
+  }
 
+  Step result() {
+    if (parser_ == nullptr) return step_failed("XML parser could not be created");
     if (error_) return base::fail(std::move(*error_));
     if (root_done_) return base::Ok{};
-    if (status != XML_STATUS_OK) {
+    if (status_ != XML_STATUS_OK) {
       return step_failed("XML error at line " + std::to_string(XML_GetCurrentLineNumber(parser_)) +
                          ", column " + std::to_string(XML_GetCurrentColumnNumber(parser_) + 1) +
                          ": " + XML_ErrorString(XML_GetErrorCode(parser_)));
@@ -139,30 +145,30 @@ class Pump final : TextPlace {
   // each step is looked through for references to undefined entities while
   // it is there: so the text is read from memory once. Most answers refer
   // to none; their start tags then need no second look. A tag is reported
-  // only once all of it is copied, so the look has always come first.
-  XML_Status parse(std::size_t offset, std::size_t size, bool last) {
-    if (size == 0) return XML_Parse(parser_, text_.data() + offset, 0, last);
-    auto* const buffer = static_cast<char*>(XML_GetBuffer(parser_, static_cast<int>(size)));
+  // only once all of it is copied, so the look has always come first. A
+  // reference cut at a step's end counts as undefined, which only costs
+  // that look.
+  XML_Status parse(std::string_view piece, bool last) {
+    if (piece.empty()) return XML_Parse(parser_, piece.data(), 0, last);
+    auto* const buffer = static_cast<char*>(XML_GetBuffer(parser_, static_cast<int>(piece.size())));
     if (buffer == nullptr) return XML_STATUS_ERROR;
     constexpr std::size_t kStep = std::size_t{64} << 10;
-    for (std::size_t done = 0; done < size; done += kStep) {
-      const std::size_t from = offset + done;
-      const std::size_t step = std::min(size - done, kStep);
-      std::memcpy(buffer + done, text_.data() + from, step);
-      if (!may_drop_references_) {
-        may_drop_references_ = undefined_reference(text_, from, from + step).has_value();
-      }
+    for (std::size_t done = 0; done < piece.size(); done += kStep) {
+      const std::string_view step = piece.substr(done, kStep);
+      std::memcpy(buffer + done, step.data(), step.size());
+      if (!may_drop_references_) may_drop_references_ = undefined_reference(step).has_value();
     }
-    return XML_ParseBuffer(parser_, static_cast<int>(size), last);
+    fed_ += piece.size();
+    return XML_ParseBuffer(parser_, static_cast<int>(piece.size()), last);
   }
 
   static Pump& self(void* data) { return *static_cast<Pump*>(data); }
 
   std::size_t offset() const override {
     const auto index = XML_GetCurrentByteIndex(parser_);
-    return index < 0 ? 0 : std::min(static_cast<std::size_t>(index), text_.size());
+    return index < 0 ? 0 : std::min(static_cast<std::size_t>(index), fed_);
   }
-  std::size_t size() const override { return text_.size(); }
+  std::size_t size() const override { return std::max(expected_size_, fed_); }
 
   static void XMLCALL on_start(void* data, const XML_Char* name, const XML_Char** attributes) {
     self(data).start(name, attributes);
@@ -187,10 +193,13 @@ class Pump final : TextPlace {
 
   // The bytes of the event being reported, as they stand in the text.
   std::string_view raw_event() const {
-    const auto index = XML_GetCurrentByteIndex(parser_);
+    int offset = 0;
+    int size = 0;
+    const char* const input = XML_GetInputContext(parser_, &offset, &size);
     const auto count = XML_GetCurrentByteCount(parser_);
-    if (index < 0 || count <= 0 || static_cast<std::size_t>(index) > text_.size()) return {};
-    return text_.substr(static_cast<std::size_t>(index), static_cast<std::size_t>(count));
+    if (input == nullptr || count <= 0 || offset < 0 || offset > size) return {};
+    return std::string_view(input, static_cast<std::size_t>(size))
+        .substr(static_cast<std::size_t>(offset), static_cast<std::size_t>(count));
   }
 
   bool halted() const { return error_.has_value() || root_done_; }
@@ -295,8 +304,12 @@ class Pump final : TextPlace {
   }
 
   XML_Parser parser_;
-  std::string_view text_;
   ElementReader root_;
+  // The size the whole text is expected to have, 0 when unknown; and the
+  // size fed so far.
+  std::size_t expected_size_;
+  std::size_t fed_ = 0;
+  XML_Status status_ = XML_STATUS_OK;
   std::vector<ElementReader> stack_;
   // The text of the open text field: they never nest, so one buffer serves
   // them all and grows only for a longer text than any before.
@@ -307,11 +320,28 @@ class Pump final : TextPlace {
   std::optional<XmlError> error_;
 };
 
-}  // namespace
+DocumentReader::DocumentReader(ElementReader root, std::size_t expected_size)
+    : pump_(std::make_unique<Pump>(root, expected_size)) {}
+DocumentReader::~DocumentReader() = default;
+
+bool DocumentReader::decided() const { return pump_->decided(); }
+
+void DocumentReader::feed(std::string_view text) { pump_->feed(text, false); }
+
+Step DocumentReader::finish() {
+  pump_->feed({}, true);
+  return pump_->result();
+}
 
 Step read_document(std::string_view text, ElementReader root) {
-  Pump pump(root);
-  return pump.run(text);
+  DocumentReader reader(root, text.size());
+  // In pieces, so that the parser's buffer stays small however long the text.
+  constexpr std::size_t kPiece = std::size_t{256} << 10;
+  while (!text.empty() && !reader.decided()) {
+    reader.feed(text.substr(0, kPiece));
+    text.remove_prefix(std::min(text.size(), kPiece));
+  }
+  return reader.finish();
 }
 
 }  // namespace vendra

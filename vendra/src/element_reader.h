@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -40,6 +41,8 @@ class ElementReader {
   // Adds an entry for a child element of that name to the list and returns
   // its reader, or why there can be no such entry.
   using MakeEntry = Child (*)(void* list, std::string_view local_name);
+  // Done with a list once its last entry is read.
+  using EndList = void (*)(void* list);
 
   // Skips the element with all inside.
   ElementReader() = default;
@@ -53,8 +56,9 @@ class ElementReader {
   static ElementReader text(const FieldRule& rule, void* record);
   // Reads every child element as one entry of a list and ignores
   // attributes. A non-empty `empty_error` (a literal) is the failure of a
-  // list without entries.
-  static ElementReader list(MakeEntry make_entry, void* list, std::string_view empty_error = {});
+  // list without entries. `end_list`, when given, ends a list read whole.
+  static ElementReader list(MakeEntry make_entry, void* list, std::string_view empty_error = {},
+                            EndList end_list = nullptr);
 
   bool skips() const { return kind_ == Kind::kSkip; }
   // Only a reader of a text field keeps the element's own text.
@@ -106,14 +110,39 @@ class ElementReader {
   // The record or the list filled.
   void* target_ = nullptr;
   MakeEntry make_entry_ = nullptr;
+  EndList end_list_ = nullptr;
   std::string_view empty_error_;
   // Where the first entry of the record's run began, until the second
   // begins: the size of the first tells how many entries to expect.
   std::size_t run_start_ = 0;
 };
 
-// Runs a complete answer text through `root`, which reads the first element.
-// Nothing after that element's end is read.
+class Pump;
+
+// Runs an answer text that arrives in pieces through `root`, which reads the
+// first element; the outcome is the same however the text is cut. Nothing
+// after that element's end is read.
+class DocumentReader {
+ public:
+  // `expected_size`, the size the whole text is expected to have (0 when
+  // unknown), sizes the room made for long runs of entries.
+  DocumentReader(ElementReader root, std::size_t expected_size);
+  ~DocumentReader();
+  DocumentReader(const DocumentReader&) = delete;
+  DocumentReader& operator=(const DocumentReader&) = delete;
+
+  // Whether the outcome is known already: the pieces still to come are then
+  // not read.
+  bool decided() const;
+  void feed(std::string_view text);
+  // The end of the text.
+  Step finish();
+
+ private:
+  std::unique_ptr<Pump> pump_;
+};
+
+// Runs a complete answer text through `root`, as one DocumentReader.
 Step read_document(std::string_view text, ElementReader root);
 
 }  // namespace vendra

@@ -1,11 +1,13 @@
 #include "vendra/planner_client.h"
 
+#include <memory>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <variant>
 
 #include "base/decode_answer.h"
-#include "location_decode.h"
+#include "xml_answer_sink.h"
 
 namespace vendra {
 namespace {
@@ -19,6 +21,22 @@ std::vector<StopLocation> all_stops(LocationList& locations) {
     if (auto* stop = std::get_if<StopLocation>(&location)) stops.push_back(std::move(*stop));
   }
   return stops;
+}
+
+// Sends a GET whose answer is decoded into a `Root` as it arrives; the
+// result is read when the future is waited for.
+template <class Root, class... Options>
+std::future<Outcome<Root>> get_decoded(const base::HttpClient& http, std::string url,
+                                       base::QueryPairs query, Options... options) {
+  auto sink = std::make_shared<XmlAnswerSink<Root>>(options...);
+  auto answer = http.get_streamed(std::move(url), std::move(query), sink);
+  // The client goes with the result: a detail's client is its request's own.
+  return std::async(
+      std::launch::deferred, [http, sink = std::move(sink), answer = std::move(answer)]() mutable {
+        return base::decode_streamed_answer<PlannerError>(
+            answer.get(),
+            [&sink](std::string_view content_type) { return sink->finish(content_type); });
+      });
 }
 
 }  // namespace
@@ -58,13 +76,13 @@ std::future<base::Result<std::optional<StopLocation>, PlannerError>> PlannerClie
 
 std::future<base::Result<std::vector<StopLocation>, PlannerError>> PlannerClient::search_stops(
     std::string place) const {
-  auto answer = http_.get(config_.base_url + "location", {{"input", std::move(place)}});
   return std::async(std::launch::deferred,
-                    [answer = std::move(answer)]() mutable -> Outcome<std::vector<StopLocation>> {
-                      auto locations = base::decode_answer<PlannerError>(
-                          answer.get(), &decode_locations_allowing_none);
-                      if (!locations) return base::fail(std::move(locations.error()));
-                      return all_stops(*locations);
+                    [locations = get_decoded<LocationList>(
+                         http_, config_.base_url + "location", {{"input", std::move(place)}},
+                         true)]() mutable -> Outcome<std::vector<StopLocation>> {
+                      auto found = locations.get();
+                      if (!found) return base::fail(std::move(found.error()));
+                      return all_stops(*found);
                     });
 }
 
@@ -74,10 +92,7 @@ std::future<base::Result<TripList, PlannerError>> PlannerClient::search_trips(
                             {"destId", std::to_string(query.destId)}};
   if (query.time) pairs.emplace_back("time", std::move(*query.time));
   if (query.date) pairs.emplace_back("date", std::move(*query.date));
-  auto answer = http_.get(config_.base_url + "trip", std::move(pairs));
-  return std::async(std::launch::deferred, [answer = std::move(answer)]() mutable {
-    return base::decode_answer<PlannerError>(answer.get(), &decode_trip_list);
-  });
+  return get_decoded<TripList>(http_, config_.base_url + "trip", std::move(pairs));
 }
 
 std::future<base::Result<JourneyDetail, PlannerError>> PlannerClient::fetch_journey_detail(
@@ -89,11 +104,7 @@ std::future<base::Result<JourneyDetail, PlannerError>> PlannerClient::fetch_jour
     failed.set_value(base::fail(PlannerError{PlannerError::Http{std::move(http).error()}}));
     return failed.get_future();
   }
-  auto answer = http->get(std::move(ref.ref));
-  return std::async(
-      std::launch::deferred, [http = std::move(*http), answer = std::move(answer)]() mutable {
-        return base::decode_answer<PlannerError>(answer.get(), &decode_journey_detail);
-      });
+  return get_decoded<JourneyDetail>(*http, std::move(ref.ref), {});
 }
 
 }  // namespace vendra

@@ -52,10 +52,12 @@ ElementReader ElementReader::text(const FieldRule& rule, void* record) {
   return reader;
 }
 
-ElementReader ElementReader::list(MakeEntry make_entry, void* list, std::string_view empty_error) {
+ElementReader ElementReader::list(MakeEntry make_entry, void* list, std::string_view empty_error,
+                                  EndList end_list) {
   ElementReader reader;
   reader.kind_ = Kind::kList;
   reader.make_entry_ = make_entry;
+  reader.end_list_ = end_list;
   reader.target_ = list;
   reader.empty_error_ = empty_error;
   return reader;
@@ -175,6 +177,7 @@ Step ElementReader::end(std::string_view text) const {
       return rules_->assign(rules_->name, text, target_);
     case Kind::kList:
       if (!empty_error_.empty()) return step_failed(std::string(empty_error_));
+      if (end_list_ != nullptr) end_list_(target_);
       return base::Ok{};
   }
   return base::Ok{};

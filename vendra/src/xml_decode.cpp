@@ -10,9 +10,9 @@
 #include <utility>
 
 #include "element_reader.h"
-#include "location_decode.h"
 #include "prefetch.h"
 #include "record_readers.h"
+#include "root_readers.h"
 
 namespace vendra {
 namespace {
@@ -54,8 +54,10 @@ Reader open_member(void* record) {
 template <class Entries>
 typename Entries::reference new_entry(Entries& entries) {
   auto& entry = entries.emplace_back();
-  if (entries.size() < entries.capacity()) {
-    prefetch_for_write(entries.data() + entries.size(), sizeof(entry));
+  if constexpr (requires { entries.capacity(); }) {
+    if (entries.size() < entries.capacity()) {
+      prefetch_for_write(entries.data() + entries.size(), sizeof(entry));
+    }
   }
   return entry;
 }
@@ -93,23 +95,37 @@ constexpr FieldRule nested(RuleName name) {
   return element<M, &open_member<M>>(name);
 }
 
+// A list that can make room ahead is told how many entries to expect; one
+// whose entries never move (the stops) needs no telling.
 template <auto M>
 constexpr FieldRule entries(RuleName name) {
-  return run<&open_entry<M>, &expect_entries<M>>(name);
+  if constexpr (requires(rules::TypeOf<M> & list) { list.reserve(1); }) {
+    return run<&open_entry<M>, &expect_entries<M>>(name);
+  } else {
+    return run<&open_entry<M>>(name);
+  }
 }
 
-constexpr std::size_t kLegsAtOnce = 4;
+// A trip's legs are few and large, and the trips many: each trip's list
+// grows one leg at a time up to this many, so that it holds no room it does
+// not use, and past that (an odd answer) by doubling, given back at its end.
+constexpr std::size_t kLegsGrownOneByOne = 16;
 
 // Every child element of a list's element is one entry, whatever its name.
 template <class List>
 ElementReader::Child add_entry(void* list, std::string_view /*local_name*/) {
   auto& entries = *static_cast<List*>(list);
-  // A trip has a few legs: room for them at once spares moving the first
-  // ones twice as the list grows.
   if constexpr (std::is_same_v<List, Trip>) {
-    if (entries.empty()) entries.reserve(kLegsAtOnce);
+    if (entries.size() == entries.capacity() && entries.size() < kLegsGrownOneByOne) {
+      entries.reserve(entries.size() + 1);
+    }
   }
   return read(new_entry(entries));
+}
+
+void end_trip(void* list) {
+  auto& legs = *static_cast<Trip*>(list);
+  if (legs.capacity() > legs.size()) legs.shrink_to_fit();
 }
 
 ElementReader::Child add_location(void* list, std::string_view name) {
@@ -214,7 +230,9 @@ Reader read(JourneyDetail& out) { return record_reader<kJourneyDetail>(&out); }
 
 Reader read(MessageList& out) { return ElementReader::list(&add_entry<MessageList>, &out); }
 
-Reader read(Trip& out) { return ElementReader::list(&add_entry<Trip>, &out, "trip without legs"); }
+Reader read(Trip& out) {
+  return ElementReader::list(&add_entry<Trip>, &out, "trip without legs", &end_trip);
+}
 
 Reader read(TripList& out) { return ElementReader::list(&add_entry<TripList>, &out); }
 
@@ -234,12 +252,12 @@ base::Result<Root, XmlError> decode(std::string_view text, Options... options) {
 
 }  // namespace
 
+ElementReader read_root(TripList& out) { return read(out); }
+ElementReader read_root(JourneyDetail& out) { return read(out); }
+ElementReader read_root(LocationList& out, bool allow_none) { return read(out, allow_none); }
+
 base::Result<LocationList, XmlError> decode_location_list(std::string_view text) {
   return decode<LocationList>(text, false);
-}
-
-base::Result<LocationList, XmlError> decode_locations_allowing_none(std::string_view text) {
-  return decode<LocationList>(text, true);
 }
 
 base::Result<TripList, XmlError> decode_trip_list(std::string_view text) {

@@ -56,13 +56,13 @@ TEST(JourneyDetailDecode, RunsMayComeInAnyOrderWithTextAndCommentsBetween) {
   </JourneyDetail>)");
   ASSERT_TRUE(detail) << detail.error().message;
   EXPECT_EQ(detail->Note, (std::vector<Note>{{.text = "n1"}, {.text = "n2", .routeIdxTo = -3}}));
-  EXPECT_EQ(detail->Stop, (std::vector<Stop>{{.name = "s", .x = INT64_MAX, .y = INT64_MIN}}));
+  EXPECT_EQ(detail->Stop, (StopList{{.name = "s", .x = INT64_MAX, .y = INT64_MIN}}));
   EXPECT_FALSE(detail->MessageList);
 }
 
-// Room for a run is set aside from the size of its first entry: every
-// entry is read whether the later ones are longer, shorter, or followed by
-// much that is skipped.
+// Room for a run of notes is set aside from the size of its first entry,
+// and stops are kept where they are read: every entry is read whether the
+// later ones are longer, shorter, or followed by much that is skipped.
 TEST(JourneyDetailDecode, LongRunsOfEntriesOfOtherSizesThanTheFirst) {
   const std::string note = R"(<Note text="n"/>)";
   const std::string skipped = "<Other>" + std::string(20000, 'z') + "</Other>";
@@ -78,7 +78,7 @@ TEST(JourneyDetailDecode, LongRunsOfEntriesOfOtherSizesThanTheFirst) {
   } cases[] = {{false, true, ""}, {true, false, ""}, {false, false, skipped}};
   for (const auto& c : cases) {
     std::string text = "<JourneyDetail>" + stop(0, c.long_first);
-    std::vector<Stop> expected = {{.name = "s0", .x = 0, .y = -1}};
+    StopList expected = {{.name = "s0", .x = 0, .y = -1}};
     for (int i = 1; i < 300; ++i) {
       text += stop(i, c.long_rest);
       expected.push_back({.name = "s" + std::to_string(i), .x = i, .y = -1});

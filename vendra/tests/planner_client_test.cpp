@@ -123,6 +123,25 @@ TEST_F(PlannerClientTest, SearchLocationFailures) {
   EXPECT_TRUE(is_http_failure(found.error())) << debug_string(found.error());
 }
 
+TEST_F(PlannerClientTest, ABodyCutAfterTheAnswerWasRefusedIsTheTransfersFailure) {
+  // The refusal comes early; the cut, at half the body, only later.
+  const std::string body = "<TripList><Trip></Trip>" + std::string(100'000, ' ') + "</TripList>";
+  auto cut = xml_route("trip", body);
+  cut.close = standin::Route::Close::kAfterHalfBody;
+  server_.add_route(cut);
+  const auto trips = client_.search_trips({.originId = 1, .destId = 2}).get();
+  ASSERT_FALSE(trips);
+  EXPECT_EQ(debug_string(trips.error()), "Http(HttpError { message: \"transfer closed with " +
+                                             std::to_string(body.size() - body.size() / 2) +
+                                             " bytes remaining to read\", status: 200 })");
+
+  server_.add_route(xml_route("trip", body));
+  const auto whole = client_.search_trips({.originId = 1, .destId = 2}).get();
+  ASSERT_FALSE(whole);
+  EXPECT_EQ(debug_string(whole.error()),
+            "XMLDeserialize(XmlError { message: \"trip without legs\" })");
+}
+
 TEST_F(PlannerClientTest, SearchStopsYieldsEveryStopInOrderOnTheSameRequest) {
   server_.add_route(xml_route("location", kLocationAnswer));
   const auto found = client_.search_stops("Køge").get();

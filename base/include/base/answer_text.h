@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -21,5 +22,25 @@ std::string answer_text(std::string_view body, std::string_view content_type);
 // mark, the usual answer, becomes the text without being copied (unless it
 // lacks the spare capacity above).
 std::string answer_text(std::string&& body, std::string_view content_type);
+
+// The same rule for a body that arrives in pieces, so that neither the body
+// nor its text need be held whole: the text is the same however the body is
+// cut. The text comes without the spare capacity above.
+class AnswerTextDecoder {
+ public:
+  explicit AnswerTextDecoder(std::string_view content_type);
+  ~AnswerTextDecoder();
+  AnswerTextDecoder(AnswerTextDecoder&&) noexcept;
+  AnswerTextDecoder& operator=(AnswerTextDecoder&&) noexcept;
+
+  // Appends the text of the body's next piece to `out`; `last` marks the
+  // end of the body (a sequence left unfinished then becomes U+FFFD).
+  void decode(std::string_view piece, bool last, std::string& out);
+
+  class Impl;
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
 
 }  // namespace base

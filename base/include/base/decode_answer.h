@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 
@@ -26,6 +27,26 @@ template <class Error, class Decoder>
   }
   const std::string text = answer_text(std::move(answer->body), answer->content_type);
   auto decoded = decode(text);
+  if (!decoded) {
+    error.variant = typename Error::Decode{std::move(decoded).error()};
+    return fail(std::move(error));
+  }
+  return std::move(decoded).value();
+}
+
+// The same for an answer whose body went to a sink as it arrived: a failed
+// request is the Http variant, whatever the sink made of the body before the
+// failure; otherwise `finish` is given the answer's Content-Type and ends the
+// decoding, and its failure is the Decode variant.
+template <class Error, class Finish>
+[[nodiscard]] auto decode_streamed_answer(HttpResult answer, Finish&& finish)
+    -> Result<typename std::invoke_result_t<Finish, std::string_view>::value_type, Error> {
+  Error error;
+  if (!answer) {
+    error.variant = typename Error::Http{std::move(answer).error()};
+    return fail(std::move(error));
+  }
+  auto decoded = finish(std::string_view(answer->content_type));
   if (!decoded) {
     error.variant = typename Error::Decode{std::move(decoded).error()};
     return fail(std::move(error));

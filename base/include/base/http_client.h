@@ -3,6 +3,7 @@
 #include <future>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -50,6 +51,20 @@ struct HttpClientOptions {
 
 using HttpResult = Result<HttpResponse, HttpError>;
 
+// Takes the body of a request's final answer piece by piece as it arrives,
+// on the transfer engine's thread, so that nobody holds the body whole. It
+// never sees a redirect's body. A piece is the sink's to read only during
+// the call. The calls end before the request's result is given; a call
+// that throws std::bad_alloc fails the request.
+class BodySink {
+ public:
+  virtual ~BodySink() = default;
+  // The final answer's status and Content-Type, once, before its first
+  // piece; not called for an answer without a body.
+  virtual void begin(long status, std::string_view content_type) = 0;
+  virtual void piece(std::string_view bytes) = 0;
+};
+
 // A handle to one HTTP client: its own connection pool and, when asked for,
 // its own cookie store; no two clients share a connection or a cookie. Copies
 // share the client, which lives while any handle does. Every client's requests
@@ -64,6 +79,11 @@ class HttpClient {
 
   // GET url, with "?" and the form-urlencoded pairs appended when there are any.
   [[nodiscard]] std::future<HttpResult> get(std::string url, QueryPairs query = {}) const;
+  // As get, the body going to `sink` instead of the result, which holds the
+  // final answer's status and Content-Type and an empty body. The result
+  // still tells whether the body arrived whole.
+  [[nodiscard]] std::future<HttpResult> get_streamed(std::string url, QueryPairs query,
+                                                     std::shared_ptr<BodySink> sink) const;
   // GET url, answered once the final answer's headers are in, with an empty
   // body: however slowly the body follows, or if it never does, nobody waits
   // for it.

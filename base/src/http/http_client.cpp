@@ -74,11 +74,16 @@ Result<HttpClient, HttpError> HttpClient::create(HttpClientOptions options) {
 }
 
 std::future<HttpResult> HttpClient::get(std::string url, QueryPairs query) const {
+  return get_streamed(std::move(url), std::move(query), nullptr);
+}
+
+std::future<HttpResult> HttpClient::get_streamed(std::string url, QueryPairs query,
+                                                 std::shared_ptr<BodySink> sink) const {
   if (!query.empty()) {
     url += '?';
     url += form_urlencode(query);
   }
-  return impl_->submit(RequestPlan{.url = std::move(url)});
+  return impl_->submit(RequestPlan{.url = std::move(url), .sink = std::move(sink)});
 }
 
 std::future<HttpResult> HttpClient::get_headers(std::string url) const {

@@ -65,6 +65,7 @@ Result<std::unique_ptr<Transfer>, HttpError> Transfer::make(const RequestPlan& p
   if (easy == nullptr) return fail(HttpError{"cannot create a libcurl transfer"});
   transfer->easy_ = easy;
   transfer->headers_only_ = plan.headers_only;
+  transfer->sink_ = plan.sink;
 
   CURLcode code = CURLE_OK;
   auto set = [&](CURLoption option, auto value) {
@@ -183,8 +184,18 @@ size_t Transfer::on_body(char* data, size_t size, size_t count, void* user) {
   // libcurl passes on no body of an answer it follows.
   if (transfer->headers_ended_) transfer->final_headers_in_ = true;
   try {
-    transfer->append_body(std::string_view(data, size * count));
+    const std::string_view bytes(data, size * count);
+    if (transfer->sink_ == nullptr) {
+      transfer->append_body(bytes);
+    } else {
+      if (!transfer->sink_begun_) {
+        transfer->sink_begun_ = true;
+        transfer->sink_->begin(transfer->status_, transfer->content_type_);
+      }
+      transfer->sink_->piece(bytes);
+    }
   } catch (const std::bad_alloc&) {
+    transfer->out_of_memory_ = true;
     return 0;  // libcurl ends the transfer with a write error
   }
   return size * count;
@@ -220,6 +231,11 @@ HttpError Transfer::error_for(CURLcode code) const {
 }
 
 HttpResult Transfer::result(CURLcode code) {
+  if (code == CURLE_WRITE_ERROR && out_of_memory_) {
+    HttpError error{"out of memory"};
+    curl_easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &error.status);
+    return fail(std::move(error));
+  }
   if (code != CURLE_OK) return fail(error_for(code));
   // libcurl takes a connection closed inside the headers for the end of an
   // answer; no answer came whole.

@@ -20,6 +20,8 @@ struct RequestPlan {
   // Answered as soon as the final answer's headers are in; its body is not
   // waited for.
   bool headers_only = false;
+  // Takes the final answer's body in place of the result when set.
+  std::shared_ptr<BodySink> sink{};
 };
 
 // What every transfer of one client shares; extra_ca may be null.
@@ -68,6 +70,10 @@ class Transfer {
   bool in_headers_ = false;
   bool headers_ended_ = false;  // of an answer other than 1xx
   bool final_headers_in_ = false;
+  std::shared_ptr<BodySink> sink_;
+  bool sink_begun_ = false;
+  // The body's bytes could not be kept: the write error is this.
+  bool out_of_memory_ = false;
   std::string body_;
   std::size_t drained_ = 0;
   char error_[CURL_ERROR_SIZE] = {};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,8 +36,12 @@ struct Note {
   bool operator==(const Note&) const = default;
 };
 
+// A run's stops can be many thousands: they are kept where they are read,
+// never moved as the list grows.
+using StopList = std::deque<::vendra::Stop>;
+
 struct JourneyDetail {
-  std::vector<::vendra::Stop> Stop{};  // in route order, at least one
+  ::vendra::StopList Stop{};           // in route order, at least one
   std::vector<::vendra::Note> Note{};  // at least one
   std::optional<::vendra::MessageList> MessageList{};
   bool operator==(const JourneyDetail&) const = default;

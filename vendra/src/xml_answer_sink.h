@@ -1,0 +1,58 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "base/answer_text.h"
+#include "base/http_client.h"
+#include "base/result.h"
+#include "element_reader.h"
+#include "root_readers.h"
+#include "vendra/xml_decode.h"
+
+namespace vendra {
+
+// Decodes an answer's body into a `Root` record as the body arrives: each
+// piece turns into text and goes on to the parser, so neither the body nor
+// its text is held whole. Once the answer is refused, the rest of the body
+// is read and dropped, so that a transfer cut short still tells first.
+template <class Root>
+class XmlAnswerSink final : public base::BodySink {
+ public:
+  template <class... Options>
+  explicit XmlAnswerSink(Options... options) : document_(read_root(root_, options...), 0) {}
+
+  void begin(long /*status*/, std::string_view content_type) override {
+    text_decoder_.emplace(content_type);
+  }
+
+  void piece(std::string_view bytes) override {
+    if (document_.decided()) return;
+    text_.clear();
+    text_decoder_->decode(bytes, false, text_);
+    document_.feed(text_);
+  }
+
+  // Once the body has arrived whole: the record, or why the answer does not
+  // fit. `content_type` is the answer's, for a body that never began.
+  base::Result<Root, XmlError> finish(std::string_view content_type) {
+    if (!text_decoder_) text_decoder_.emplace(content_type);
+    text_.clear();
+    text_decoder_->decode({}, true, text_);
+    if (!document_.decided()) document_.feed(text_);
+    auto step = document_.finish();
+    if (!step) return base::fail(std::move(step.error()));
+    return std::move(root_);
+  }
+
+ private:
+  Root root_{};
+  DocumentReader document_;
+  std::optional<base::AnswerTextDecoder> text_decoder_;
+  // The text of the piece being read, its room kept for the next.
+  std::string text_;
+};
+
+}  // namespace vendra
