@@ -21,34 +21,13 @@
 #include <string_view>
 #include <vector>
 
+#include "process_status.h"
 #include "vendra-shell/line_source.h"
 #include "vendra-shell/run.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// A field of /proc/self/status in kilobytes, or -1.
-long status_kb(const char* field) {
-  std::FILE* file = std::fopen("/proc/self/status", "r");
-  if (file == nullptr) return -1;
-  long value = -1;
-  std::array<char, 256> line{};
-  const std::string pattern = std::string(field) + ": %ld kB";
-  while (std::fgets(line.data(), line.size(), file) != nullptr) {
-    if (std::sscanf(line.data(), pattern.c_str(), &value) == 1) break;
-  }
-  std::fclose(file);
-  return value;
-}
-
-// Sets the peak resident memory (VmHWM) back to what is resident now.
-bool reset_peak() {
-  std::FILE* file = std::fopen("/proc/self/clear_refs", "w");
-  if (file == nullptr) return false;
-  const bool written = std::fputs("5", file) >= 0;
-  return std::fclose(file) == 0 && written;
-}
 
 // Standard output in 64 KiB writes, as a program's buffered output goes,
 // counting the bytes and keeping the first ones since the last mark.
@@ -109,13 +88,13 @@ class MeasuredLines : public vendra_shell::LineSource {
   std::optional<std::string> read_line(std::string_view /*prompt*/) override {
     if (next_ + 1 == lines_.size()) {
       output_.mark();
-      rss_before_kb_ = status_kb("VmRSS");
-      peak_reset_ = reset_peak();
+      rss_before_kb_ = bench::status_kb("VmRSS");
+      peak_reset_ = bench::reset_peak_resident();
       start_ = Clock::now();
     } else if (next_ == lines_.size() && !measured_) {
       bytes_ = output_.counted();  // written out before the clock stops
       seconds_ = std::chrono::duration<double>(Clock::now() - start_).count();
-      peak_kb_ = status_kb("VmHWM");
+      peak_kb_ = bench::status_kb("VmHWM");
       measured_ = true;
     }
     if (next_ == lines_.size()) return std::nullopt;
@@ -143,18 +122,6 @@ class MeasuredLines : public vendra_shell::LineSource {
   bool measured_ = false;
 };
 
-std::string read_file(const char* path) {
-  std::string text;
-  if (std::FILE* file = std::fopen(path, "rb")) {
-    std::array<char, 4096> buffer{};
-    for (std::size_t got; (got = std::fread(buffer.data(), 1, buffer.size(), file)) > 0;) {
-      text.append(buffer.data(), got);
-    }
-    std::fclose(file);
-  }
-  return text;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -166,7 +133,7 @@ int main(int argc, char** argv) {
   const vendra_shell::Settings settings{
       .planner_base_url = argv[1],
       .booking_base_url = argv[2],
-      .extra_ca_pem = read_file(argv[3]),
+      .extra_ca_pem = bench::read_file(argv[3]),
   };
   CountingOutput output;
   std::ostream out(&output);
