@@ -7,6 +7,7 @@
 
 #include <curl/curl.h>
 
+#include "answer_body.h"
 #include "base/http_client.h"
 #include "http_extra_ca.h"
 
@@ -68,7 +69,7 @@ class Transfer {
   bool in_headers_ = false;
   bool headers_ended_ = false;  // of an answer other than 1xx
   bool final_headers_in_ = false;
-  std::string body_;
+  AnswerBody body_;
   std::size_t drained_ = 0;
   char error_[CURL_ERROR_SIZE] = {};
 };
