@@ -694,6 +694,33 @@ JsonError indexing_error(std::string_view text, simdjson::error_code code) {
   return JsonError{std::move(message), line, column};
 }
 
+// One parser per thread for every kind of answer, kept between answers, so
+// that its buffers are allocated once and grow only for a larger answer than
+// any before; a function's own would be one per record type, each holding
+// the index of the last answer it read.
+od::parser& thread_parser() {
+  thread_local od::parser parser;
+  return parser;
+}
+
+// Past this size the parser's buffers are given back once the answer is
+// read: its index is about as large as the answer, and would otherwise stay
+// while the next answers arrive. Usual answers are far smaller.
+constexpr std::size_t kLargestKeptCapacity = std::size_t{16} << 20;
+
+class ParserRelease {
+ public:
+  explicit ParserRelease(od::parser& parser) : parser_(parser) {}
+  ~ParserRelease() {
+    if (parser_.capacity() > kLargestKeptCapacity) parser_ = od::parser{};
+  }
+  ParserRelease(const ParserRelease&) = delete;
+  ParserRelease& operator=(const ParserRelease&) = delete;
+
+ private:
+  od::parser& parser_;
+};
+
 }  // namespace
 
 template <class T>
@@ -708,9 +735,8 @@ base::Result<T, JsonError> decode_json(std::string_view text, std::size_t capaci
     copy.emplace(text);
     json = *copy;
   }
-  // Kept between answers, so that its buffers are allocated once per thread
-  // and grow only for a larger answer than any before.
-  thread_local od::parser parser;
+  od::parser& parser = thread_parser();
+  const ParserRelease release(parser);
   od::document doc;
   if (const auto code = parser.iterate(json).get(doc); code != simdjson::SUCCESS) {
     return base::fail(indexing_error(text, code));
