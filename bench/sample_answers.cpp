@@ -212,6 +212,17 @@ void append_journey(std::string& json, std::size_t i, std::size_t tickets = 2,
   json += "]\n    }";
 }
 
+// A search answer of one result block, its journeys written by `journeys`.
+template <class AppendJourneys>
+std::string search_answer(AppendJourneys journeys) {
+  std::string json = "[\n  {\n    \"direction\": 1,\n    \"journeys\": [\n";
+  journeys(json);
+  json +=
+      "\n    ],\n    \"canSearchEarlier\": true,\n    \"canSearchLater\": true,\n"
+      "    \"searchType\": 1\n  }\n]\n";
+  return json;
+}
+
 }  // namespace
 
 std::string trip_answer(std::size_t trips, std::size_t legs) {
@@ -249,24 +260,16 @@ std::string journey_detail_answer(std::size_t stops, std::size_t notes) {
 }
 
 std::string journey_search_answer(std::size_t journeys) {
-  std::string json = "[\n  {\n    \"direction\": 1,\n    \"journeys\": [\n";
-  for (std::size_t i = 0; i < journeys; ++i) {
-    if (i > 0) json += ",\n";
-    append_journey(json, i);
-  }
-  json +=
-      "\n    ],\n    \"canSearchEarlier\": true,\n    \"canSearchLater\": true,\n"
-      "    \"searchType\": 1\n  }\n]\n";
-  return json;
+  return search_answer([&](std::string& json) {
+    for (std::size_t i = 0; i < journeys; ++i) {
+      if (i > 0) json += ",\n";
+      append_journey(json, i);
+    }
+  });
 }
 
 std::string ticket_offers_answer(std::size_t tickets, std::string_view departure) {
-  std::string json = "[\n  {\n    \"direction\": 1,\n    \"journeys\": [\n";
-  append_journey(json, 0, tickets, departure);
-  json +=
-      "\n    ],\n    \"canSearchEarlier\": true,\n    \"canSearchLater\": true,\n"
-      "    \"searchType\": 1\n  }\n]\n";
-  return json;
+  return search_answer([&](std::string& json) { append_journey(json, 0, tickets, departure); });
 }
 
 std::string available_seats_answer(std::size_t entries) {

@@ -77,6 +77,10 @@ std::size_t field_count() {
   return field_keys<R>().size();
 }
 
+// A list of records that reaches this many entries is taken for a long one
+// (the journeys, ticket offers or seat entries of a large answer).
+constexpr std::size_t kLongList = 1024;
+
 // Which fields of a record an object gave. The records have far fewer fields
 // than this; one with more could not be read.
 constexpr std::size_t kMaxFields = 64;
@@ -290,6 +294,20 @@ class Decoder {
     return read_record(value, out, depth);
   }
 
+  // A long list that is full gets room for as many more entries of the size
+  // of those so far as the rest of the text could hold, once: growing by
+  // doubling would hold the old entries and the new block at once, and move
+  // every entry again at each step. Room never written is never touched, so
+  // an estimate too large costs address space, not memory.
+  template <class T>
+  void reserve_rest(std::vector<T>& out, const char* list_at, const char* entry_at) {
+    const char* end = json_.data() + json_.size();
+    if (entry_at == nullptr || entry_at <= list_at || entry_at > end) return;
+    const auto per_entry = static_cast<std::size_t>(entry_at - list_at) / out.size();
+    if (per_entry == 0) return;
+    out.reserve(out.size() + static_cast<std::size_t>(end - entry_at) / per_entry + 1);
+  }
+
   template <class Source, class T>
   bool read_list(Source& source, std::vector<T>& out, int depth) {
     const char* at = start(source);
@@ -317,6 +335,8 @@ class Decoder {
           const std::string_view token = element.raw_json_token();
           if (token.data()[token.size()] == ',') out.reserve(2);
         }
+      } else if (out.size() == out.capacity() && out.size() >= kLongList) {
+        reserve_rest(out, at, start(element));
       }
       // Read in place: a failure drops the whole answer, so a half-read entry
       // is never seen.
