@@ -74,7 +74,7 @@ class CountingOutput : public std::streambuf {
     return true;
   }
 
-  std::array<char, 64 * 1024> buffer_{};
+  std::array<char, std::size_t{64} * 1024> buffer_{};
   std::size_t counted_ = 0;
   std::string head_;
 };

@@ -32,8 +32,8 @@ TEST(AnswerBodyTest, TheWholeBodyComesOutWithRoomPastItsEnd) {
     std::size_t size;
   };
   const std::vector<Case> cases = {
-      {"small, no length", std::nullopt, 100 * 1024},
-      {"small, its length", 100 * 1024, 100 * 1024},
+      {"small, no length", std::nullopt, std::size_t{100} * 1024},
+      {"small, its length", std::size_t{100} * 1024, std::size_t{100} * 1024},
       {"no length, beyond the largest reservation", std::nullopt, 90 * kMiB + 17},
       {"its length, within what is reserved", 60 * kMiB, 60 * kMiB},
       {"its length, beyond what is reserved", 90 * kMiB + 17, 90 * kMiB + 17},

@@ -305,7 +305,10 @@ class Decoder {
     if (entry_at == nullptr || entry_at <= list_at || entry_at > end) return;
     const auto per_entry = static_cast<std::size_t>(entry_at - list_at) / out.size();
     if (per_entry == 0) return;
-    out.reserve(out.size() + static_cast<std::size_t>(end - entry_at) / per_entry + 1);
+    // Never less than doubling: shorter entries later than the first ones
+    // must not make it grow by little at a time.
+    const std::size_t rest = static_cast<std::size_t>(end - entry_at) / per_entry + 1;
+    out.reserve(out.size() + std::max(rest, out.size()));
   }
 
   template <class Source, class T>

@@ -98,7 +98,7 @@ TEST(RecordDebugTest, WrittenRenderingsAreTheStringFormInPieces) {
     std::ostream out(&recorder);
     c.write(out);
     EXPECT_TRUE(recorder.text == c.expected) << c.what;
-    if (c.expected.size() < 64 * 1024) {
+    if (c.expected.size() < std::size_t{64} * 1024) {
       EXPECT_EQ(recorder.writes, 1u) << c.what;
     } else {
       EXPECT_LT(recorder.largest, c.expected.size() / 4) << c.what;

@@ -27,7 +27,7 @@ class DebugSink {
   void flush();
 
  private:
-  static constexpr std::size_t kPieceBytes = 64 * 1024;
+  static constexpr std::size_t kPieceBytes = std::size_t{64} * 1024;
 
   std::string& text_;
   std::ostream* stream_ = nullptr;
