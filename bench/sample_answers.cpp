@@ -143,7 +143,10 @@ void append_stretch(std::string& json, std::size_t n, std::size_t start) {
   json += "}";
 }
 
-void append_ticket(std::string& json, std::size_t journey, std::size_t ticket_class) {
+// The prices and counts vary with `variant`: the journey's id for its usual two
+// offers, more for one of many.
+void append_ticket(std::string& json, std::size_t journey, std::size_t ticket_class,
+                   std::size_t variant) {
   json += "      {";
   append_json_field(json, "journeyId", std::to_string(journey), false);
   append_json_field(json, "code", ticket_class == 1 ? "1K" : "2K", true);
@@ -155,23 +158,28 @@ void append_ticket(std::string& json, std::size_t journey, std::size_t ticket_cl
   append_json_field(json, "isMainProduct", ticket_class == 2 ? "true" : "false", false);
   append_json_field(json, "isVisible", "true", false);
   append_json_field(json, "seatReservationPrice", "30", false);
-  append_json_field(json, "ticketPrice", std::to_string(99 + journey % 200) + ".5", false);
-  append_json_field(json, "discountedPrice", std::to_string(79 + journey % 150), false);
+  append_json_field(json, "ticketPrice", std::to_string(99 + variant % 200) + ".5", false);
+  append_json_field(json, "discountedPrice", std::to_string(79 + variant % 150), false);
   append_json_field(json, "ticketCode", ticket_class == 1 ? "T1" : "T2", true);
   append_json_field(json, "productName", "Standard", true);
   append_json_field(json, "isSeatsSoldOut", "false", false);
   append_json_field(json, "isReservationRequired", "false", false);
   append_json_field(json, "hasTickets", "true", false);
   append_json_field(json, "hasSeatReservations", "true", false);
-  append_json_field(json, "seatReservations", std::to_string(journey % 90), false);
+  append_json_field(json, "seatReservations", std::to_string(variant % 90), false);
   append_json_field(json, "seatReservationCode", ticket_class == 1 ? "SR1" : "SR2", true);
   json += "\"productNotifications\": [";
-  append_notification(json, journey + ticket_class);
+  append_notification(json, variant + ticket_class);
   json += "]}";
 }
 
-void append_journey(std::string& json, std::size_t i) {
+// One journey with `tickets` ticket offers, leaving at `departure` ("HH:MM"
+// on 3 April 2024) when one is given.
+void append_journey(std::string& json, std::size_t i, std::size_t tickets = 2,
+                    std::string_view departure = {}) {
   const std::size_t start = 300 + (i * 7) % 1000;
+  const std::string departs =
+      departure.empty() ? date_time(start) : "2024-04-03T" + std::string(departure) + ":00+02:00";
   json += "    {\n      ";
   append_json_field(json, "id", std::to_string(i), false);
   append_json_field(json, "searchId", "4711", false);
@@ -181,9 +189,11 @@ void append_journey(std::string& json, std::size_t i) {
   json += ",\n";
   append_stretch(json, i * 2 + 1, start + 50);
   json += "\n      ],\n      \"ticketInstances\": [\n";
-  append_ticket(json, i, 1);
-  json += ",\n";
-  append_ticket(json, i, 2);
+  for (std::size_t t = 0; t < tickets; ++t) {
+    if (t > 0) json += ",\n";
+    // Two classes, alternating; the prices vary with the offer.
+    append_ticket(json, i, 1 + t % 2, i + t / 2);
+  }
   json += "\n      ],\n      \"himMessages\": [{";
   append_json_field(json, "heading", "Works", true);
   append_json_field(json, "message", "Buses replace trains north of Harbour.\\nPlan ahead.", true);
@@ -191,7 +201,7 @@ void append_journey(std::string& json, std::size_t i) {
   json += "}],\n      ";
   append_json_field(json, "numberShifts", "1", false);
   append_json_field(json, "arrivalDate", date_time(start + 95), true);
-  append_json_field(json, "departureDate", date_time(start), true);
+  append_json_field(json, "departureDate", departs, true);
   append_json_field(json, "status", "1", false);
   append_json_field(json, "journeyTime", "95", false);
   append_json_field(json, "ticketPrice", std::to_string(99 + i % 200), false);
@@ -200,6 +210,17 @@ void append_journey(std::string& json, std::size_t i) {
   json += "\n      \"productNotifications\": [";
   append_notification(json, i);
   json += "]\n    }";
+}
+
+// A search answer of one result block, its journeys written by `journeys`.
+template <class AppendJourneys>
+std::string search_answer(AppendJourneys journeys) {
+  std::string json = "[\n  {\n    \"direction\": 1,\n    \"journeys\": [\n";
+  journeys(json);
+  json +=
+      "\n    ],\n    \"canSearchEarlier\": true,\n    \"canSearchLater\": true,\n"
+      "    \"searchType\": 1\n  }\n]\n";
+  return json;
 }
 
 }  // namespace
@@ -239,14 +260,33 @@ std::string journey_detail_answer(std::size_t stops, std::size_t notes) {
 }
 
 std::string journey_search_answer(std::size_t journeys) {
-  std::string json = "[\n  {\n    \"direction\": 1,\n    \"journeys\": [\n";
-  for (std::size_t i = 0; i < journeys; ++i) {
-    if (i > 0) json += ",\n";
-    append_journey(json, i);
+  return search_answer([&](std::string& json) {
+    for (std::size_t i = 0; i < journeys; ++i) {
+      if (i > 0) json += ",\n";
+      append_journey(json, i);
+    }
+  });
+}
+
+std::string ticket_offers_answer(std::size_t tickets, std::string_view departure) {
+  return search_answer([&](std::string& json) { append_journey(json, 0, tickets, departure); });
+}
+
+std::string available_seats_answer(std::size_t entries) {
+  std::string json = "{\"additionalSeats\": [";
+  for (std::size_t i = 0; i < entries; ++i) {
+    json += i == 0 ? "\n  {" : ",\n  {";
+    append_json_field(json, "searchId", "4711", false);
+    append_json_field(json, "journeyId", std::to_string(i % 40), false);
+    append_json_field(json, "ticketClass", std::to_string(1 + i % 2), false);
+    append_json_field(json, "availableSeats", std::to_string(i % 300), false);
+    append_json_field(json, "price", std::to_string(49 + i % 60) + (i % 3 == 0 ? ".5" : ""), false);
+    json += "\"stretchIds\": [";
+    json += std::to_string(1 + i % 7);
+    if (i % 2 == 0) json += ", " + std::to_string(2 + i % 7);
+    json += "]}";
   }
-  json +=
-      "\n    ],\n    \"canSearchEarlier\": true,\n    \"canSearchLater\": true,\n"
-      "    \"searchType\": 1\n  }\n]\n";
+  json += "\n]}\n";
   return json;
 }
 

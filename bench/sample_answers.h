@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "vendra/trip_list.h"
 
@@ -22,6 +23,13 @@ std::string journey_detail_answer(std::size_t stops, std::size_t notes);
 // A journey search answer: one result block of `journeys` journeys, each with
 // two stretches, two ticket offers with notices, and a message.
 std::string journey_search_answer(std::size_t journeys);
+
+// A search answer of one journey (id 0, search 4711) leaving on 3 April 2024
+// at `departure` ("HH:MM"), with `tickets` ticket offers.
+std::string ticket_offers_answer(std::size_t tickets, std::string_view departure);
+
+// An available-seats answer of `entries` entries.
+std::string available_seats_answer(std::size_t entries);
 
 // The same text in ISO-8859-1; every character of `utf8` must have a byte
 // there.

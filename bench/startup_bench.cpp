@@ -6,24 +6,17 @@
 // in this process.
 
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <array>
 #include <cstdio>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "child_process.h"
 #include "standin/server.h"
 #include "summary.h"
 #include "trust_file.h"
-
-extern char** environ;
 
 namespace bench {
 namespace {
@@ -40,54 +33,21 @@ struct ChildRun {
   std::string output;
 };
 
-// The programs built next to this one.
-std::string sibling_path(std::string_view name) {
-  std::error_code error;
-  const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error) return std::string(name);
-  return (self.parent_path() / name).string();
-}
-
 // Runs `argv` through the launcher, which times it and reads its peak memory.
 std::optional<ChildRun> run_child(const std::vector<std::string>& argv,
                                   std::string_view ready_text) {
   std::vector<std::string> launch = {sibling_path("vendra_bench_launch"), std::string(ready_text)};
   launch.insert(launch.end(), argv.begin(), argv.end());
-  std::array<int, 2> pipe_fds{};
-  if (pipe2(pipe_fds.data(), O_CLOEXEC) != 0) return std::nullopt;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], 1);
-  std::vector<char*> args;
-  for (const auto& arg : launch) args.push_back(const_cast<char*>(arg.c_str()));
-  args.push_back(nullptr);
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(pipe_fds[1]);
-  std::string report;
-  std::array<char, 4096> buffer{};
-  if (spawned == 0) {
-    for (;;) {
-      const ssize_t got = read(pipe_fds[0], buffer.data(), buffer.size());
-      if (got <= 0) break;
-      report.append(buffer.data(), static_cast<std::size_t>(got));
-    }
-  }
-  close(pipe_fds[0]);
-  if (spawned != 0) return std::nullopt;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
-
-  const auto line_end = report.find('\n');
+  const auto report = bench::run_child(launch, 1);
+  if (!report) return std::nullopt;
+  const auto line_end = report->find('\n');
   if (line_end == std::string::npos) return std::nullopt;
   ChildRun run;
-  if (std::sscanf(report.c_str(), "%lf %lf %ld %ld %d", &run.ready_seconds, &run.exit_seconds,
+  if (std::sscanf(report->c_str(), "%lf %lf %ld %ld %d", &run.ready_seconds, &run.exit_seconds,
                   &run.peak_rss_kb, &run.exit_peak_rss_kb, &run.exit_status) != 5) {
     return std::nullopt;
   }
-  run.output = report.substr(line_end + 1);
+  run.output = report->substr(line_end + 1);
   return run;
 }
 

@@ -3,31 +3,12 @@
 // Used only to time start-up; with nothing on its input it ends at the first
 // prompt.
 
-#include <cstdio>
 #include <iostream>
 #include <string>
 
+#include "process_status.h"
 #include "vendra-shell/run.h"
 #include "vendra-shell/terminal_line_source.h"
-
-namespace {
-
-// The CA file through C's stdio, which the program has loaded anyway: file
-// streams would bring in code of the C++ library that the program itself
-// never runs, and it would count in the start-up measured.
-std::string read_file(const char* path) {
-  std::string text;
-  if (std::FILE* file = std::fopen(path, "rb")) {
-    char buffer[4096];
-    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;) {
-      text.append(buffer, got);
-    }
-    std::fclose(file);
-  }
-  return text;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 3) {
@@ -37,7 +18,7 @@ int main(int argc, char** argv) {
   const vendra_shell::Settings settings{
       .planner_base_url = argv[1],
       .booking_base_url = "https://booking.invalid/api/netbutik/",
-      .extra_ca_pem = read_file(argv[2]),
+      .extra_ca_pem = bench::read_file(argv[2]),
   };
   const auto lines = vendra_shell::console_line_source();
   return vendra_shell::run(*lines, std::cout, settings);

@@ -134,6 +134,66 @@ constexpr std::array kRows = {
         1.0},
     Row{"7b peak resident memory at the first prompt (vs curl run)", "startup/ours", "startup/curl",
         Metric::kMegabytes, kPeakRssKb, Target::kRatioAtMost, 1.1},
+    Row{"8a nexts, trip list XML, 64 MB, end to end (vs curl)",
+        "large_answer/nexts/ours",
+        "large_answer/nexts/curl",
+        Metric::kThroughput,
+        {},
+        Target::kRatioAtLeast,
+        0.25},
+    Row{"8a peak memory of the command / answer size", "large_answer/nexts/ours",
+        "large_answer/nexts/ours", Metric::kMegabytes, kPeakRssKb, Target::kRatioAtMost, 1.5,
+        kAnswerKb},
+    Row{"8b details 1, journey detail XML, 64 MB, end to end (vs curl)",
+        "large_answer/details/ours",
+        "large_answer/details/curl",
+        Metric::kThroughput,
+        {},
+        Target::kRatioAtLeast,
+        0.25},
+    Row{"8b peak memory of the command / answer size", "large_answer/details/ours",
+        "large_answer/details/ours", Metric::kMegabytes, kPeakRssKb, Target::kRatioAtMost, 1.5,
+        kAnswerKb},
+    Row{"8c kolvo, large seats answer, 64 MB, end to end (vs curl)",
+        "large_answer/kolvo_seats/ours",
+        "large_answer/kolvo_seats/curl",
+        Metric::kThroughput,
+        {},
+        Target::kRatioAtLeast,
+        0.25},
+    Row{"8c peak memory of the command / answer size", "large_answer/kolvo_seats/ours",
+        "large_answer/kolvo_seats/ours", Metric::kMegabytes, kPeakRssKb, Target::kRatioAtMost, 2.5,
+        kAnswerKb},
+    Row{"8d kolvo, many journeys, 64 MB, end to end (vs curl)", "large_answer/kolvo_journeys/ours",
+        "large_answer/kolvo_journeys/curl", Metric::kThroughput},
+    Row{"8d peak memory of the command / answer size", "large_answer/kolvo_journeys/ours",
+        "large_answer/kolvo_journeys/ours", Metric::kMegabytes, kPeakRssKb, Target::kRatioAtMost,
+        2.5, kAnswerKb},
+    Row{"8e kolvo, one journey of many ticket offers, 64 MB, end to end (vs curl)",
+        "large_answer/kolvo_offers/ours", "large_answer/kolvo_offers/curl", Metric::kThroughput},
+    Row{"8e peak memory of the command / answer size", "large_answer/kolvo_offers/ours",
+        "large_answer/kolvo_offers/ours", Metric::kMegabytes, kPeakRssKb, Target::kRatioAtMost, 2.5,
+        kAnswerKb},
+    Row{"8f match, one journey of many ticket offers (debug text), 64 MB, end to end (vs curl)",
+        "large_answer/match/ours", "large_answer/match/curl", Metric::kThroughput},
+    Row{"8f peak memory of the command / answer size", "large_answer/match/ours",
+        "large_answer/match/ours", Metric::kMegabytes, kPeakRssKb, Target::kRatioAtMost, 2.5,
+        kAnswerKb},
+    // Against the 32 MB body: a step in CPU time per MB shows as a ratio above 1.
+    Row{"9 body of 64 MB through the HTTP layer, CPU per MB (vs 32 MB)", "body_fetch/64MB",
+        "body_fetch/32MB", Metric::kTimePerItem},
+    Row{"9 body of 128 MB through the HTTP layer, CPU per MB (vs 32 MB)", "body_fetch/128MB",
+        "body_fetch/32MB", Metric::kTimePerItem},
+    Row{"9 body of 256 MB through the HTTP layer, CPU per MB (vs 32 MB)", "body_fetch/256MB",
+        "body_fetch/32MB", Metric::kTimePerItem},
+    Row{"9 body of 32 MB, peak memory / body size", "body_fetch/32MB", "body_fetch/32MB",
+        Metric::kMegabytes, kPeakRssKb, Target::kNone, 0, kAnswerKb},
+    Row{"9 body of 64 MB, peak memory / body size", "body_fetch/64MB", "body_fetch/64MB",
+        Metric::kMegabytes, kPeakRssKb, Target::kNone, 0, kAnswerKb},
+    Row{"9 body of 128 MB, peak memory / body size", "body_fetch/128MB", "body_fetch/128MB",
+        Metric::kMegabytes, kPeakRssKb, Target::kNone, 0, kAnswerKb},
+    Row{"9 body of 256 MB, peak memory / body size", "body_fetch/256MB", "body_fetch/256MB",
+        Metric::kMegabytes, kPeakRssKb, Target::kNone, 0, kAnswerKb},
 };
 
 double counter(const Run& run, std::string_view name) {
@@ -275,7 +335,8 @@ void SummaryReporter::print_table(std::ostream& out) const {
   out << "\nMachine: " << sysconf(_SC_NPROCESSORS_ONLN) << " CPUs online (nproc), " << cpu_model()
       << "\nOurs, reference and ratio are medians of " << repetitions
       << " repetition(s), each interleaved at random with the others; figures 1-5 in CPU time "
-         "of the measuring thread, 6-7 in wall time. Ratio = ours / reference. "
+         "of the measuring thread, 6-8 in wall time, 9 in the fetching process's CPU time. Ratio = "
+         "ours / reference. "
          "Beside it, the ratio of the best repetitions, the least disturbed by the machine's "
          "other work; that ratio decides whether a target of a ratio is met.\n\n";
   out << "| figure | ours | reference | ratio | ratio, best runs | target | met |\n"

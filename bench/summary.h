@@ -15,6 +15,7 @@ inline constexpr char kItems[] = "items";  // items per iteration
 inline constexpr char kPlannerConnections[] = "planner_connections";
 inline constexpr char kDetailConnections[] = "detail_connections";
 inline constexpr char kPeakRssKb[] = "peak_rss_kb";
+inline constexpr char kAnswerKb[] = "answer_kb";    // the size of the answer measured
 inline constexpr char kDetailsMs[] = "details_ms";  // per `details` command
 inline constexpr char kNextMs[] = "next_ms";        // per `next` command
 inline constexpr char kThreads[] = "threads";       // the program's, during a command

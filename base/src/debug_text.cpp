@@ -1,5 +1,7 @@
 #include "base/debug_text.h"
 
+#include <ostream>
+
 #include "base/utf8.h"
 #include "unicode_properties.h"
 
@@ -85,6 +87,12 @@ void append_debug_text(std::string& out, std::string_view text) {
     i += c.length;
   }
   out.push_back('"');
+}
+
+void DebugSink::flush() {
+  if (stream_ == nullptr || text_.empty()) return;
+  stream_->write(text_.data(), static_cast<std::streamsize>(text_.size()));
+  text_.clear();
 }
 
 std::string debug_text(std::string_view text) {

@@ -1,6 +1,9 @@
 #include "base/http_client.h"
 
+#include <array>
 #include <chrono>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <future>
 #include <memory>
@@ -465,6 +468,48 @@ TEST(HttpClientRawTest, AnswersAreJudgedAsLibcurlReadsThem) {
     if (headers_only.starts_with("status ")) headers_only.erase(headers_only.find(':') + 2);
     EXPECT_EQ(outcome(client.get_headers(peer.origin() + "/").get(), false), headers_only)
         << c.what;
+  }
+}
+
+TEST(HttpClientRawTest, LargeBodiesArriveWholeWhateverLengthTheyAnnounce) {
+  // A body without a length grows past the largest reservation; a length
+  // beyond all reason is not reserved, and its answer fails as cut short.
+  std::string body(70u << 20, '\0');
+  for (std::size_t i = 0; i < body.size(); ++i) body[i] = static_cast<char>('a' + (i * 7) % 26);
+  const std::string small = body.substr(0, 3u << 20);
+  std::string chunked;
+  for (std::size_t at = 0; at < small.size(); at += 1u << 20) {
+    std::array<char, 32> size{};
+    std::snprintf(size.data(), size.size(), "%x\r\n", 1u << 20);
+    chunked += size.data() + small.substr(at, 1u << 20) + "\r\n";
+  }
+  chunked += "0\r\n\r\n";
+  struct Case {
+    std::string what;
+    std::string answer;
+    std::string outcome;  // the body's size, or the failure's message
+  };
+  const std::vector<Case> cases = {
+      {"no length: the body ends with the connection",
+       "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + body, std::to_string(body.size())},
+      {"in chunks", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" + chunked,
+       std::to_string(small.size())},
+      {"a length far beyond the body",
+       "HTTP/1.1 200 OK\r\nContent-Length: 1099511627776\r\n\r\n" + small,
+       "transfer closed with " + std::to_string((std::uint64_t{1} << 40) - small.size()) +
+           " bytes remaining to read"},
+  };
+  for (const Case& c : cases) {
+    standin::RawPeer peer(c.answer);
+    ASSERT_FALSE(peer.origin().empty());
+    HttpClient client = HttpClient::create({.extra_ca_pem = peer.ca_pem()}).value();
+    const HttpResult result = client.get(peer.origin() + "/").get();
+    if (!result) {
+      EXPECT_EQ(result.error().message, c.outcome) << c.what;
+      continue;
+    }
+    EXPECT_EQ(std::to_string(result->body.size()), c.outcome) << c.what;
+    EXPECT_TRUE(std::string_view(body).starts_with(result->body)) << c.what;
   }
 }
 

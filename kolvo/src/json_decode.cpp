@@ -77,6 +77,10 @@ std::size_t field_count() {
   return field_keys<R>().size();
 }
 
+// A list of records that reaches this many entries is taken for a long one
+// (the journeys, ticket offers or seat entries of a large answer).
+constexpr std::size_t kLongList = 1024;
+
 // Which fields of a record an object gave. The records have far fewer fields
 // than this; one with more could not be read.
 constexpr std::size_t kMaxFields = 64;
@@ -290,6 +294,23 @@ class Decoder {
     return read_record(value, out, depth);
   }
 
+  // A long list that is full gets room for as many more entries of the size
+  // of those so far as the rest of the text could hold, once: growing by
+  // doubling would hold the old entries and the new block at once, and move
+  // every entry again at each step. Room never written is never touched, so
+  // an estimate too large costs address space, not memory.
+  template <class T>
+  void reserve_rest(std::vector<T>& out, const char* list_at, const char* entry_at) {
+    const char* end = json_.data() + json_.size();
+    if (entry_at == nullptr || entry_at <= list_at || entry_at > end) return;
+    const auto per_entry = static_cast<std::size_t>(entry_at - list_at) / out.size();
+    if (per_entry == 0) return;
+    // Never less than doubling: shorter entries later than the first ones
+    // must not make it grow by little at a time.
+    const std::size_t rest = static_cast<std::size_t>(end - entry_at) / per_entry + 1;
+    out.reserve(out.size() + std::max(rest, out.size()));
+  }
+
   template <class Source, class T>
   bool read_list(Source& source, std::vector<T>& out, int depth) {
     const char* at = start(source);
@@ -317,6 +338,8 @@ class Decoder {
           const std::string_view token = element.raw_json_token();
           if (token.data()[token.size()] == ',') out.reserve(2);
         }
+      } else if (out.size() == out.capacity() && out.size() >= kLongList) {
+        reserve_rest(out, at, start(element));
       }
       // Read in place: a failure drops the whole answer, so a half-read entry
       // is never seen.
@@ -694,6 +717,33 @@ JsonError indexing_error(std::string_view text, simdjson::error_code code) {
   return JsonError{std::move(message), line, column};
 }
 
+// One parser per thread for every kind of answer, kept between answers, so
+// that its buffers are allocated once and grow only for a larger answer than
+// any before; a function's own would be one per record type, each holding
+// the index of the last answer it read.
+od::parser& thread_parser() {
+  thread_local od::parser parser;
+  return parser;
+}
+
+// Past this size the parser's buffers are given back once the answer is
+// read: its index is about as large as the answer, and would otherwise stay
+// while the next answers arrive. Usual answers are far smaller.
+constexpr std::size_t kLargestKeptCapacity = std::size_t{16} << 20;
+
+class ParserRelease {
+ public:
+  explicit ParserRelease(od::parser& parser) : parser_(parser) {}
+  ~ParserRelease() {
+    if (parser_.capacity() > kLargestKeptCapacity) parser_ = od::parser{};
+  }
+  ParserRelease(const ParserRelease&) = delete;
+  ParserRelease& operator=(const ParserRelease&) = delete;
+
+ private:
+  od::parser& parser_;
+};
+
 }  // namespace
 
 template <class T>
@@ -708,9 +758,8 @@ base::Result<T, JsonError> decode_json(std::string_view text, std::size_t capaci
     copy.emplace(text);
     json = *copy;
   }
-  // Kept between answers, so that its buffers are allocated once per thread
-  // and grow only for a larger answer than any before.
-  thread_local od::parser parser;
+  od::parser& parser = thread_parser();
+  const ParserRelease release(parser);
   od::document doc;
   if (const auto code = parser.iterate(json).get(doc); code != simdjson::SUCCESS) {
     return base::fail(indexing_error(text, code));

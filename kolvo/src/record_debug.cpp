@@ -1,4 +1,5 @@
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -10,49 +11,61 @@
 namespace kolvo {
 namespace {
 
-void append(std::string& out, const std::string& text) { base::append_debug_text(out, text); }
-void append(std::string& out, std::uint32_t value) { out += std::to_string(value); }
+using base::DebugSink;
+
+void append(DebugSink& out, const std::string& text) { base::append_debug_text(out.text(), text); }
+void append(DebugSink& out, std::uint32_t value) { out.text() += std::to_string(value); }
 // Not a character: u8 fields are small numbers.
-void append(std::string& out, std::uint8_t value) { out += std::to_string(unsigned{value}); }
-void append(std::string& out, bool value) { out += value ? "true" : "false"; }
-void append(std::string& out, const Number& value) { out += debug_string(value); }
-void append(std::string& out, const DateTime& value) { out += debug_string(value); }
+void append(DebugSink& out, std::uint8_t value) { out.text() += std::to_string(unsigned{value}); }
+void append(DebugSink& out, bool value) { out.text() += value ? "true" : "false"; }
+void append(DebugSink& out, const Number& value) { out.text() += debug_string(value); }
+void append(DebugSink& out, const DateTime& value) { out.text() += debug_string(value); }
 
 template <Record R>
-void append(std::string& out, const R& record);
+void append(DebugSink& out, const R& record);
 
 template <class T>
-void append(std::string& out, const std::vector<T>& list) {
-  out += '[';
+void append(DebugSink& out, const std::vector<T>& list) {
+  out.text() += '[';
   bool first = true;
   for (const T& element : list) {
-    if (!first) out += ", ";
+    if (!first) out.text() += ", ";
     first = false;
     append(out, element);
+    out.piece_done();
   }
-  out += ']';
+  out.text() += ']';
 }
 
 template <Record R>
-void append(std::string& out, const R& record) {
-  out += RecordFields<R>::kName;
-  out += " { ";
+void append(DebugSink& out, const R& record) {
+  out.text() += RecordFields<R>::kName;
+  out.text() += " { ";
   bool first = true;
   RecordFields<R>::visit(record, [&](std::string_view name, std::string_view, const auto& member) {
-    if (!first) out += ", ";
+    if (!first) out.text() += ", ";
     first = false;
-    out += name;
-    out += ": ";
+    out.text() += name;
+    out.text() += ": ";
     append(out, member);
   });
-  out += " }";
+  out.text() += " }";
 }
 
 template <class T>
 std::string render(const T& value) {
-  std::string out;
+  std::string text;
+  DebugSink out(text);
   append(out, value);
-  return out;
+  return text;
+}
+
+template <class T>
+void write(std::ostream& stream, const T& value) {
+  std::string buffer;
+  DebugSink out(buffer, stream);
+  append(out, value);
+  out.flush();
 }
 
 }  // namespace
@@ -65,5 +78,18 @@ std::string debug_string(const HimMessage& message) { return render(message); }
 std::string debug_string(const ProductNotification& notification) { return render(notification); }
 std::string debug_string(const AvailableSeats& seats) { return render(seats); }
 std::string debug_string(const std::vector<AvailableSeats>& seats) { return render(seats); }
+
+void write_debug(std::ostream& out, const Journey& journey) { write(out, journey); }
+void write_debug(std::ostream& out, const JourneyStretch& stretch) { write(out, stretch); }
+void write_debug(std::ostream& out, const TransportType& transport_type) {
+  write(out, transport_type);
+}
+void write_debug(std::ostream& out, const TicketInstance& ticket) { write(out, ticket); }
+void write_debug(std::ostream& out, const HimMessage& message) { write(out, message); }
+void write_debug(std::ostream& out, const ProductNotification& notification) {
+  write(out, notification);
+}
+void write_debug(std::ostream& out, const AvailableSeats& seats) { write(out, seats); }
+void write_debug(std::ostream& out, const std::vector<AvailableSeats>& seats) { write(out, seats); }
 
 }  // namespace kolvo

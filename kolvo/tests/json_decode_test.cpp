@@ -439,6 +439,19 @@ TEST(JsonDecodeTest, DecodesSearchAnswers) {
   EXPECT_EQ(seats->additional_seats[0],
             (AvailableSeats{4711, 17, 2, 12, Number{std::uint64_t{49}}, {1}}));
   EXPECT_EQ(seats->additional_seats[1].available_seats, 3u);
+
+  // A long list gets its room at once from the entries so far; short entries
+  // after long ones need more than that.
+  std::vector<std::string> entries;
+  std::vector<AvailableSeats> expected;
+  for (std::uint32_t i = 0; i < 5000; ++i) {
+    const std::uint32_t journey = i < 2500 ? 1000000 + i : i % 10;
+    entries.push_back(test_support::available_seats_json(1 + i % 2, i, 4711, journey));
+    expected.push_back(AvailableSeats{4711, journey, 1 + i % 2, i, Number{std::uint64_t{49}}, {1}});
+  }
+  const auto long_list = decode_available_seat_result(test_support::seat_answer_json(entries));
+  ASSERT_TRUE(long_list.has_value()) << long_list.error().message;
+  EXPECT_TRUE(long_list->additional_seats == expected);
 }
 
 // Answer texts come with room past their end and are read where they stand;

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <functional>
+#include <ostream>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -44,6 +48,62 @@ TEST(RecordDebugTest, RendersSeatsAndNestedRecords) {
             "TransportType { id: 3, transport_type_family: 1, icon_css_class: \"\" }");
   EXPECT_EQ(debug_string(HimMessage{"a\\b", "tab\there", "it's"}),
             R"(HimMessage { heading: "a\\b", message: "tab\there", url: "it's" })");
+}
+
+// Keeps what is written to it, and the size of its largest single write.
+class PieceRecorder : public std::streambuf {
+ public:
+  std::string text;
+  std::size_t writes = 0;
+  std::size_t largest = 0;
+
+ protected:
+  std::streamsize xsputn(const char* data, std::streamsize size) override {
+    text.append(data, static_cast<std::size_t>(size));
+    ++writes;
+    largest = std::max(largest, static_cast<std::size_t>(size));
+    return size;
+  }
+  int_type overflow(int_type c) override {
+    if (!traits_type::eq_int_type(c, traits_type::eof())) {
+      const char one = traits_type::to_char_type(c);
+      xsputn(&one, 1);
+    }
+    return traits_type::not_eof(c);
+  }
+};
+
+TEST(RecordDebugTest, WrittenRenderingsAreTheStringFormInPieces) {
+  // Long renderings reach the stream as they are made, never held whole;
+  // short ones in one write. Either way the bytes are those of debug_string.
+  auto journey = decode_json<Journey>(test_support::journey_json());
+  ASSERT_TRUE(journey.has_value()) << journey.error().message;
+  Journey long_journey = *journey;
+  long_journey.ticket_instances.assign(5000, journey->ticket_instances.front());
+  const std::vector<AvailableSeats> seats(20000, AvailableSeats{1, 2, 2, 12, Number{99.5}, {7, 8}});
+  struct Case {
+    std::string what;
+    std::string expected;
+    std::function<void(std::ostream&)> write;
+  };
+  const std::vector<Case> cases = {
+      {"a journey", debug_string(*journey), [&](std::ostream& out) { write_debug(out, *journey); }},
+      {"a journey of 5000 ticket offers", debug_string(long_journey),
+       [&](std::ostream& out) { write_debug(out, long_journey); }},
+      {"20000 seat entries", debug_string(seats),
+       [&](std::ostream& out) { write_debug(out, seats); }},
+  };
+  for (const Case& c : cases) {
+    PieceRecorder recorder;
+    std::ostream out(&recorder);
+    c.write(out);
+    EXPECT_TRUE(recorder.text == c.expected) << c.what;
+    if (c.expected.size() < std::size_t{64} * 1024) {
+      EXPECT_EQ(recorder.writes, 1u) << c.what;
+    } else {
+      EXPECT_LT(recorder.largest, c.expected.size() / 4) << c.what;
+    }
+  }
 }
 
 }  // namespace

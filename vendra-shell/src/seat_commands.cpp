@@ -1,4 +1,5 @@
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -18,15 +19,11 @@ std::optional<kolvo::SeatClient> new_client(const Shell& shell) {
   return std::move(*client);
 }
 
-std::string seat_lines(const std::vector<kolvo::AvailableSeats>& seats) {
-  std::string lines;
-  for (std::size_t i = 0; i < seats.size(); ++i) {
-    if (i > 0) lines += '\n';
-    lines += std::to_string(seats[i].available_seats);
-    lines += " seat(s) in class ";
-    lines += std::to_string(seats[i].ticket_class);
+// One line per entry, each written as it is made.
+void write_seat_lines(std::ostream& out, const std::vector<kolvo::AvailableSeats>& seats) {
+  for (const kolvo::AvailableSeats& entry : seats) {
+    out << entry.available_seats << " seat(s) in class " << entry.ticket_class << '\n';
   }
-  return lines;
 }
 
 void print_match_failure(Shell& shell, const ShellError& error) {
@@ -60,14 +57,16 @@ void cmd_match(Shell& shell, Words /*args*/) {
     print_match_failure(shell, journey.error());
     return;
   }
-  shell.out << kolvo::debug_string(*journey) << '\n';
+  kolvo::write_debug(shell.out, *journey);
+  shell.out << '\n';
   const auto seats =
       await_answer(shell, Service::kBooking, kolvo::fetch_available_seats(*client, *journey));
   if (!seats) {
     print_failure(shell, kSeatFailed);
     return;
   }
-  shell.out << seat_lines(*seats) << '\n';
+  if (seats->empty()) shell.out << '\n';
+  write_seat_lines(shell.out, *seats);
 }
 
 void cmd_kolvo(Shell& shell, Words /*args*/) {
@@ -104,7 +103,10 @@ void cmd_kolvo(Shell& shell, Words /*args*/) {
     print_failure(shell, kSeatFailed);
     return;
   }
-  shell.out << kolvo::debug_string(journey) << '\n' << kolvo::debug_string(*seats) << '\n';
+  kolvo::write_debug(shell.out, journey);
+  shell.out << '\n';
+  kolvo::write_debug(shell.out, *seats);
+  shell.out << '\n';
 }
 
 }  // namespace vendra_shell

@@ -1,8 +1,5 @@
 #include "http_transfer.h"
 
-#include "base/answer_text.h"
-
-#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <new>
@@ -16,8 +13,6 @@ namespace base {
 namespace {
 
 constexpr long kMaxRedirects = 10;
-// The largest announced body length reserved before its bytes arrive.
-constexpr std::uint64_t kLargestReservedBody = 64u << 20;
 
 // What a headers-only request still reads of a body so that its connection
 // can serve the next request; a longer body ends the transfer instead.
@@ -202,20 +197,12 @@ size_t Transfer::on_body(char* data, size_t size, size_t count, void* user) {
 }
 
 void Transfer::append_body(std::string_view bytes) {
-  // The body keeps the spare room past its end that answer texts need, so
-  // that the text can take it over as it is. The announced length, when
-  // there is one, sizes it at once; a length beyond all reason is left to
-  // grow as the bytes come.
-  const std::size_t needed = body_.size() + bytes.size() + kTextSlack;
-  if (needed > body_.capacity()) {
-    std::size_t room = std::max(needed, 2 * body_.capacity());
-    curl_off_t announced = -1;
-    if (body_.empty() &&
-        curl_easy_getinfo(easy_, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) == CURLE_OK &&
-        announced > 0 && static_cast<std::uint64_t>(announced) <= kLargestReservedBody) {
-      room = std::max(room, static_cast<std::size_t>(announced) + kTextSlack);
-    }
-    body_.reserve(room);
+  // The announced length, when there is one, sizes the body at once.
+  curl_off_t announced = -1;
+  if (body_.empty() &&
+      curl_easy_getinfo(easy_, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) == CURLE_OK &&
+      announced > 0) {
+    body_.expect(static_cast<std::uint64_t>(announced));
   }
   body_.append(bytes);
 }
@@ -242,7 +229,7 @@ HttpResult Transfer::result(CURLcode code) {
   if (!headers_ended_) return fail(HttpError{"the connection closed inside the answer's headers"});
   HttpResponse response = headers();
   curl_easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &response.status);
-  response.body = std::move(body_);
+  response.body = body_.take();
   return response;
 }
 

@@ -7,6 +7,7 @@
 
 #include <curl/curl.h>
 
+#include "answer_body.h"
 #include "base/http_client.h"
 #include "http_extra_ca.h"
 
@@ -74,7 +75,7 @@ class Transfer {
   bool sink_begun_ = false;
   // The body's bytes could not be kept: the write error is this.
   bool out_of_memory_ = false;
-  std::string body_;
+  AnswerBody body_;
   std::size_t drained_ = 0;
   char error_[CURL_ERROR_SIZE] = {};
 };

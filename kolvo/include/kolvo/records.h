@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iosfwd>
 #include <string>
 #include <vector>
 
@@ -119,5 +120,17 @@ std::string debug_string(const HimMessage& message);
 std::string debug_string(const ProductNotification& notification);
 std::string debug_string(const AvailableSeats& seats);
 std::string debug_string(const std::vector<AvailableSeats>& seats);
+
+// The same renderings written to `out` in pieces as they are made, never
+// held whole first: a long list of ticket offers or seats is as long as its
+// answer.
+void write_debug(std::ostream& out, const Journey& journey);
+void write_debug(std::ostream& out, const JourneyStretch& stretch);
+void write_debug(std::ostream& out, const TransportType& transport_type);
+void write_debug(std::ostream& out, const TicketInstance& ticket);
+void write_debug(std::ostream& out, const HimMessage& message);
+void write_debug(std::ostream& out, const ProductNotification& notification);
+void write_debug(std::ostream& out, const AvailableSeats& seats);
+void write_debug(std::ostream& out, const std::vector<AvailableSeats>& seats);
 
 }  // namespace kolvo
