@@ -334,13 +334,10 @@ Step DocumentReader::finish() {
 }
 
 Step read_document(std::string_view text, ElementReader root) {
+  // Whole: the parser takes a text that is all there faster in one piece
+  // than in many.
   DocumentReader reader(root, text.size());
-  // In pieces, so that the parser's buffer stays small however long the text.
-  constexpr std::size_t kPiece = std::size_t{256} << 10;
-  while (!text.empty() && !reader.decided()) {
-    reader.feed(text.substr(0, kPiece));
-    text.remove_prefix(std::min(text.size(), kPiece));
-  }
+  reader.feed(text);
   return reader.finish();
 }
 

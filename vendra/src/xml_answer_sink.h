@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,18 +31,19 @@ class XmlAnswerSink final : public base::BodySink {
 
   void piece(std::string_view bytes) override {
     if (document_.decided()) return;
-    text_.clear();
     text_decoder_->decode(bytes, false, text_);
+    if (text_.size() < kBatch) return;
     document_.feed(text_);
+    text_.clear();
   }
 
   // Once the body has arrived whole: the record, or why the answer does not
   // fit. `content_type` is the answer's, for a body that never began.
   base::Result<Root, XmlError> finish(std::string_view content_type) {
     if (!text_decoder_) text_decoder_.emplace(content_type);
-    text_.clear();
     text_decoder_->decode({}, true, text_);
     if (!document_.decided()) document_.feed(text_);
+    text_.clear();
     auto step = document_.finish();
     if (!step) return base::fail(std::move(step.error()));
     return std::move(root_);
@@ -51,7 +53,10 @@ class XmlAnswerSink final : public base::BodySink {
   Root root_{};
   DocumentReader document_;
   std::optional<base::AnswerTextDecoder> text_decoder_;
-  // The text of the piece being read, its room kept for the next.
+  // The parser reads a few large pieces faster than many of the transfer's
+  // small ones: text is gathered up to this much before it goes on.
+  static constexpr std::size_t kBatch = std::size_t{256} << 10;
+  // The text not yet read, its room kept for the next.
   std::string text_;
 };
 

@@ -106,9 +106,11 @@ constexpr FieldRule entries(RuleName name) {
   }
 }
 
-// A trip's legs are few and large, and the trips many: each trip's list
-// grows one leg at a time up to this many, so that it holds no room it does
-// not use, and past that (an odd answer) by doubling, given back at its end.
+// A trip's legs are few and large, and the trips many, so a trip holds no
+// room it does not use. The trips of one answer mostly have as many legs as
+// the trip before them: a new trip gets room for that many at once. Past
+// it a trip grows one leg at a time up to this many, and past that (an odd
+// answer) by doubling; room left over is given back at its end.
 constexpr std::size_t kLegsGrownOneByOne = 16;
 
 // Every child element of a list's element is one entry, whatever its name.
@@ -119,6 +121,11 @@ ElementReader::Child add_entry(void* list, std::string_view /*local_name*/) {
     if (entries.size() == entries.capacity() && entries.size() < kLegsGrownOneByOne) {
       entries.reserve(entries.size() + 1);
     }
+  } else if constexpr (std::is_same_v<List, TripList>) {
+    const std::size_t legs_before = entries.empty() ? 0 : entries.back().size();
+    auto& trip = new_entry(entries);
+    trip.reserve(legs_before);
+    return read(trip);
   }
   return read(new_entry(entries));
 }
