@@ -31,12 +31,13 @@ std::future<Outcome<Root>> get_decoded(const base::HttpClient& http, std::string
   auto sink = std::make_shared<XmlAnswerSink<Root>>(options...);
   auto answer = http.get_streamed(std::move(url), std::move(query), sink);
   // The client goes with the result: a detail's client is its request's own.
-  return std::async(
-      std::launch::deferred, [http, sink = std::move(sink), answer = std::move(answer)]() mutable {
-        return base::decode_streamed_answer<PlannerError>(
-            answer.get(),
-            [&sink](std::string_view content_type) { return sink->finish(content_type); });
-      });
+  return std::async(std::launch::deferred,
+                    [http, sink = std::move(sink), answer = std::move(answer)]() mutable {
+                      return base::decode_streamed_answer<PlannerError>(
+                          answer.get(), [&sink](const base::HttpResponse& response) {
+                            return sink->finish(response.content_type);
+                          });
+                    });
 }
 
 }  // namespace
