@@ -30,31 +30,34 @@ std::size_t bytes_sent(const Route& route) {
 
 }  // namespace
 
-std::optional<Route> find_route(const std::vector<Route>& routes, const RecordedRequest& request) {
+SharedRoute find_route(const std::vector<SharedRoute>& routes, const RecordedRequest& request) {
   // The last route added wins. (A reverse loop: clang 14 cannot use
   // libstdc++'s std::views::reverse.)
   for (auto it = routes.rbegin(); it != routes.rend(); ++it) {
-    const Route& route = *it;
+    const Route& route = **it;
     const bool path_matches =
         route.path_prefix ? request.path.starts_with(route.path) : route.path == request.path;
     if (route.method == request.method && path_matches &&
         (!route.query || *route.query == request.raw_query)) {
-      return route;
+      return *it;
     }
   }
-  return std::nullopt;
+  return nullptr;
 }
 
-void take_responder_answer(Route& route, const RecordedRequest& request) {
-  if (!route.respond) return;
-  Answer made = route.respond(request);
-  route.status = made.status;
-  route.headers = std::move(made.headers);
-  route.body = std::move(made.body);
-  route.delay = made.delay;
+SharedRoute take_responder_answer(SharedRoute route, const RecordedRequest& request) {
+  if (!route->respond) return route;
+  Answer made = route->respond(request);
+  auto answered = std::make_shared<Route>(*route);
+  answered->status = made.status;
+  answered->headers = std::move(made.headers);
+  answered->body = std::move(made.body);
+  answered->delay = made.delay;
+  return answered;
 }
 
-void answer(const Route& route, httplib::Response& response, std::function<void()> hold) {
+void answer(const SharedRoute& shared, httplib::Response& response, std::function<void()> hold) {
+  const Route& route = *shared;
   response.status = route.status;
   if (route.redirect_to) {
     if (!is_redirect_status(route.status)) response.status = kFound;
@@ -66,19 +69,20 @@ void answer(const Route& route, httplib::Response& response, std::function<void(
     // compress text for clients that accept it, and a provider that stops
     // early is how the connection ends in the middle of an answer. The empty
     // Content-Type is a marker that finish_headers removes again.
-    auto body = std::make_shared<const std::string>(route.body);
     const std::size_t limit = bytes_sent(route);
     const bool holds = route.close == Route::Close::kHoldBody;
     response.set_content_provider(
-        body->size(), "",
-        [body, limit, holds, hold = std::move(hold)](std::size_t offset, std::size_t length,
-                                                     httplib::DataSink& sink) {
+        route.body.size(), "",
+        [shared, limit, holds, hold = std::move(hold)](std::size_t offset, std::size_t length,
+                                                       httplib::DataSink& sink) {
           if (holds) {
             hold();
             return false;
           }
           const std::size_t end = std::min(offset + length, limit);
-          if (end > offset && !sink.write(body->data() + offset, end - offset)) return false;
+          if (end > offset && !sink.write(shared->body.data() + offset, end - offset)) {
+            return false;
+          }
           return end == offset + length;
         });
   }

@@ -99,7 +99,7 @@ class Server::Impl {
 
   void add_route(Route route) {
     std::lock_guard lock(mutex_);
-    routes_.push_back(std::move(route));
+    routes_.push_back(std::make_shared<const Route>(std::move(route)));
   }
 
   void clear_routes() {
@@ -175,7 +175,7 @@ class Server::Impl {
   void handle(const httplib::Request& request, std::string body, httplib::Response& response) {
     connections_.note(SSL_get_fd(request.ssl));
     RecordedRequest record = record_request(request, std::move(body));
-    std::optional<Route> route;
+    SharedRoute route;
     {
       std::lock_guard lock(mutex_);
       route = find_route(routes_, record);
@@ -186,7 +186,7 @@ class Server::Impl {
       response.status = 404;
       return;
     }
-    take_responder_answer(*route, record);
+    route = take_responder_answer(std::move(route), record);
     if (route->delay.count() > 0) {
       std::unique_lock lock(mutex_);
       stopped_.wait_for(lock, route->delay, [this] { return stopping_; });
@@ -198,7 +198,7 @@ class Server::Impl {
       response.status = 500;
       return;
     }
-    answer(*route, response, [this] {
+    answer(route, response, [this] {
       std::unique_lock lock(mutex_);
       ++held_bodies_;
       changed_.notify_all();
@@ -220,7 +220,7 @@ class Server::Impl {
   mutable std::condition_variable changed_;  // a request recorded, a body held
   bool stopping_ = false;
   std::size_t held_bodies_ = 0;
-  std::vector<Route> routes_;
+  std::vector<SharedRoute> routes_;
   std::vector<RecordedRequest> requests_;
 };
 
