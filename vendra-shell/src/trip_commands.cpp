@@ -66,11 +66,18 @@ std::string_view label(vendra::LegType type) {
 }
 
 // "~planned~ real-time" when both are known; "--" without a planned time.
-std::string stop_time(const std::optional<std::string>& planned,
-                      const std::optional<std::string>& real_time) {
+std::string stop_time(const vendra::OptionalText& planned, const vendra::OptionalText& real_time) {
   if (!planned) return "--";
-  if (!real_time) return *planned;
-  return "~" + *planned + "~ " + *real_time;
+  std::string text;
+  if (real_time) {
+    text += '~';
+    text += *planned;
+    text += "~ ";
+    text += *real_time;
+  } else {
+    text = *planned;
+  }
+  return text;
 }
 
 std::string stop_line(const vendra::Stop& stop) {

@@ -9,6 +9,7 @@
 
 #include "element_reader.h"
 #include "field_value.h"
+#include "vendra/optional_text.h"
 
 namespace vendra {
 
@@ -56,6 +57,8 @@ template <class T>
 inline constexpr bool kIsOptional = false;
 template <class T>
 inline constexpr bool kIsOptional<std::optional<T>> = true;
+template <>
+inline constexpr bool kIsOptional<OptionalText> = true;
 
 template <auto M>
 using RecordOf = typename Member<decltype(M)>::Record;
@@ -65,9 +68,8 @@ using TypeOf = typename Member<decltype(M)>::Type;
 template <auto M>
 Step assign(std::string_view field, std::string_view text, void* record) {
   auto& slot = static_cast<RecordOf<M>*>(record)->*M;
-  if constexpr (std::is_same_v<TypeOf<M>, std::optional<std::string>>) {
-    // Made from the text in place rather than made empty and then assigned.
-    slot.emplace(text.data(), text.size());
+  if constexpr (std::is_same_v<TypeOf<M>, OptionalText>) {
+    slot.emplace(text);
     return base::Ok{};
   } else if constexpr (kIsOptional<TypeOf<M>>) {
     return read_field_value(field, text, slot.emplace());

@@ -1,11 +1,12 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "vendra/chunked_list.h"
+#include "vendra/optional_text.h"
 #include "vendra/trip_list.h"
 
 namespace vendra {
@@ -16,16 +17,16 @@ struct Stop {
   std::int64_t x = 0;
   std::int64_t y = 0;
   std::optional<std::int64_t> routeIdx{};
-  std::optional<std::string> depTime{};
-  std::optional<std::string> depDate{};
-  std::optional<std::string> arrTime{};
-  std::optional<std::string> arrDate{};
-  std::optional<std::string> track{};
-  std::optional<std::string> rtDepTime{};
-  std::optional<std::string> rtDepDate{};
-  std::optional<std::string> rtArrTime{};
-  std::optional<std::string> rtArrDate{};
-  std::optional<std::string> rtTrack{};
+  OptionalText depTime{};
+  OptionalText depDate{};
+  OptionalText arrTime{};
+  OptionalText arrDate{};
+  OptionalText track{};
+  OptionalText rtDepTime{};
+  OptionalText rtDepDate{};
+  OptionalText rtArrTime{};
+  OptionalText rtArrDate{};
+  OptionalText rtTrack{};
   bool operator==(const Stop&) const = default;
 };
 
@@ -38,7 +39,7 @@ struct Note {
 
 // A run's stops can be many thousands: they are kept where they are read,
 // never moved as the list grows.
-using StopList = std::deque<::vendra::Stop>;
+using StopList = ChunkedList<::vendra::Stop>;
 
 struct JourneyDetail {
   ::vendra::StopList Stop{};           // in route order, at least one

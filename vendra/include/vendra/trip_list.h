@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "vendra/codes.h"
+#include "vendra/optional_text.h"
 
 namespace vendra {
 
@@ -17,10 +18,10 @@ struct LegLocation {
   std::optional<std::uint16_t> routeIdx{};
   std::string time{};
   std::string date{};
-  std::optional<std::string> track{};
-  std::optional<std::string> rtTime{};
-  std::optional<std::string> rtDate{};
-  std::optional<std::string> rtTrack{};
+  OptionalText track{};
+  OptionalText rtTime{};
+  OptionalText rtDate{};
+  OptionalText rtTrack{};
   bool operator==(const LegLocation&) const = default;
 };
 
