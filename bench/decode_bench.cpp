@@ -2,7 +2,6 @@
 // same text.
 
 #include <benchmark/benchmark.h>
-#include <expat.h>
 #include <simdjson.h>
 
 #include <chrono>
@@ -12,6 +11,7 @@
 #include <string_view>
 
 #include "base/answer_text.h"
+#include "expat_parse.h"
 #include "kolvo/json_decode.h"
 #include "sample_answers.h"
 #include "summary.h"
@@ -51,22 +51,6 @@ const std::string& padded_search_text() {
     return padded;
   }();
   return text;
-}
-
-void XMLCALL ignore_start(void*, const XML_Char*, const XML_Char**) {}
-void XMLCALL ignore_end(void*, const XML_Char*) {}
-void XMLCALL ignore_text(void*, const XML_Char*, int) {}
-
-// The whole text through a fresh expat parser whose handlers do nothing.
-bool expat_parse(std::string_view text) {
-  XML_Parser parser = XML_ParserCreate("UTF-8");
-  if (parser == nullptr) return false;
-  XML_SetElementHandler(parser, ignore_start, ignore_end);
-  XML_SetCharacterDataHandler(parser, ignore_text);
-  const bool ok =
-      XML_Parse(parser, text.data(), static_cast<int>(text.size()), XML_TRUE) == XML_STATUS_OK;
-  XML_ParserFree(parser);
-  return ok;
 }
 
 using Clock = std::chrono::steady_clock;

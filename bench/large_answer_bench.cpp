@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "child_process.h"
+#include "expat_parse.h"
 #include "sample_answers.h"
 #include "standin/server.h"
 #include "summary.h"
@@ -50,6 +52,7 @@ struct Kind {
   bool post = false;
   std::string output_start;
   std::size_t answer_bytes = 0;
+  std::string xml;  // the answer, for expat alone; empty for a JSON answer
 };
 
 enum KindIndex { kNexts, kDetails, kSeats, kJourneys, kOffers, kMatch, kKinds };
@@ -124,11 +127,16 @@ class Services {
       lines.push_back(std::move(last));
       return lines;
     };
-    kinds_[kNexts] = {
-        "/api/seats/", with(from_to, "nexts"), base + "trip?originId=1&destId=2", false, "",
-        trips.size()};
-    kinds_[kDetails] = {"/api/seats/", with(short_trip, "details 1"),  detail_path,
-                        false,         "North Square St. [06:00] --(", detail.size()};
+    kinds_[kNexts] = {"/api/seats/", with(from_to, "nexts"), base + "trip?originId=1&destId=2",
+                      false,         "",                     trips.size(),
+                      trips};
+    kinds_[kDetails] = {"/api/seats/",
+                        with(short_trip, "details 1"),
+                        detail_path,
+                        false,
+                        "North Square St. [06:00] --(",
+                        detail.size(),
+                        detail};
     kinds_[kSeats] = {
         "/api/seats/", with(from_to, "kolvo"), "/api/seats/journeys/4711/0/availableseats",
         false,         "Journey { id: 0,",     seats.size()};
@@ -250,6 +258,24 @@ void command_curl(benchmark::State& state, KindIndex index) {
   state.counters[kBytes] = static_cast<double>(kind.answer_bytes);
 }
 
+// The same answer through expat alone, its handlers doing nothing, in this
+// process: the speed no command reading it through expat can pass.
+void command_expat(benchmark::State& state, KindIndex index) {
+  const Services& s = services();
+  const Kind& kind = s.kind(index);
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    const bool parsed = expat_parse(kind.xml);
+    state.SetIterationTime(
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    if (!parsed) {
+      state.SkipWithError("expat refused the answer");
+      break;
+    }
+  }
+  state.counters[kBytes] = static_cast<double>(kind.xml.size());
+}
+
 #define VENDRA_LARGE_ANSWER(kind, name)       \
   BENCHMARK_CAPTURE(command_ours, kind, kind) \
       ->Name("large_answer/" name "/ours")    \
@@ -266,6 +292,18 @@ void command_curl(benchmark::State& state, KindIndex index) {
 
 VENDRA_LARGE_ANSWER(kNexts, "nexts");
 VENDRA_LARGE_ANSWER(kDetails, "details");
+BENCHMARK_CAPTURE(command_expat, kNexts, kNexts)
+    ->Name("large_answer/nexts/expat")
+    ->ComputeStatistics(kBest, smallest)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(command_expat, kDetails, kDetails)
+    ->Name("large_answer/details/expat")
+    ->ComputeStatistics(kBest, smallest)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 VENDRA_LARGE_ANSWER(kSeats, "kolvo_seats");
 VENDRA_LARGE_ANSWER(kJourneys, "kolvo_journeys");
 VENDRA_LARGE_ANSWER(kOffers, "kolvo_offers");
