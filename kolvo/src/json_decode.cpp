@@ -17,6 +17,12 @@
 #include <type_traits>
 #include <vector>
 
+#if __has_include(<sys/mman.h>) && __has_include(<unistd.h>)
+#include <sys/mman.h>
+#include <unistd.h>
+#define KOLVO_GIVES_BACK_READ_INDEX 1
+#endif
+
 #include "json_text.h"
 #include "kolvo/rfc3339.h"
 #include "record_fields.h"
@@ -107,12 +113,79 @@ const char* find_quote_or_backslash(const char* p) {
   return p;
 }
 
+// The closing quote of the string whose text starts at `p`, past any escape.
+// The indexing pass has checked that the string is closed.
+const char* closing_quote(const char* p) {
+  for (p = find_quote_or_backslash(p); *p == '\\'; p = find_quote_or_backslash(p + 2)) {
+  }
+  return p;
+}
+
+// Where the document stands in simdjson's index of the text (one entry of 4
+// bytes for each token). simdjson keeps its iterator to itself; a class
+// derived from the document may name it.
+struct IndexPlace : od::document {
+  static const std::uint32_t* of(const od::document& doc) {
+    return (doc.*&IndexPlace::iter).position();
+  }
+};
+
+// Gives the pages of the index that the document has passed back to the
+// system while a long answer is read. On-Demand reads the index forward
+// only, token after token, so what lies before the current token is never
+// read again; given back, the index shrinks as the records grow, and the two
+// never need their whole room at once. Only for a parser dropped once its
+// answer is read (kLargestKeptCapacity): a kept one would fault its pages in
+// again on the next answer. A page is given back only once it lies wholly
+// past the start of the index, never the allocator's own bytes before it.
+class ReadIndexRelease {
+ public:
+  void start(const std::uint32_t* first) {
+#ifdef KOLVO_GIVES_BACK_READ_INDEX
+    page_ = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    if (page_ == 0 || (page_ & (page_ - 1)) != 0) return;
+    done_ = (reinterpret_cast<std::uintptr_t>(first) + page_ - 1) & ~(page_ - 1);
+#else
+    (void)first;
+#endif
+  }
+
+  // `at` is the current token: the pages wholly before it may go, short of
+  // the few tokens just before it (a failed iterator names the place of the
+  // token before its own).
+  void reached(const std::uint32_t* at) {
+#ifdef KOLVO_GIVES_BACK_READ_INDEX
+    if (done_ == 0) return;
+    const auto here = reinterpret_cast<std::uintptr_t>(at);
+    if (here < done_ + kStep) return;
+    const std::uintptr_t until = (here - kKept) & ~(page_ - 1);
+    // A failure leaves the pages where they are, which is what not trying does.
+    (void)madvise(reinterpret_cast<void*>(done_), until - done_, MADV_DONTNEED);
+    done_ = until;
+#else
+    (void)at;
+#endif
+  }
+
+ private:
+  // Given back a mebibyte at a time: some seventy calls for a 64 MB answer.
+  static constexpr std::uintptr_t kStep = std::uintptr_t{1} << 20;
+  static constexpr std::uintptr_t kKept = 16 * sizeof(std::uint32_t);
+  std::uintptr_t page_ = 0;
+  std::uintptr_t done_ = 0;  // 0: nothing is given back
+};
+
 // Walks the On-Demand iterator through the whole value exactly once. Every
 // value is checked, skipped ones too, because On-Demand leaves unread values
 // unchecked: a read one by its getter, a skipped one only for being JSON.
 class Decoder {
  public:
-  Decoder(std::string_view json, od::document& doc) : json_(json), doc_(doc) {}
+  // `give_back_index`: pages of the index already read are given back as
+  // long lists are read (ReadIndexRelease).
+  Decoder(std::string_view json, od::parser& parser, od::document& doc, bool give_back_index)
+      : json_(json), parser_(parser), doc_(doc) {
+    if (give_back_index) read_index_.start(IndexPlace::of(doc_));
+  }
 
   template <class T>
   bool decode_root(T& out) {
@@ -214,13 +287,18 @@ class Decoder {
   bool read_string(od::value& value, const char* at, std::string_view expected,
                    std::string_view& text) {
     // A string without escapes is its own text, read where it stands: the
-    // indexing pass has checked its bytes, and that it is closed.
+    // indexing pass has checked its bytes, and that it is closed. One with
+    // escapes is unescaped as get_string() does, into a buffer of our own.
     if (at != nullptr && *at == '"') {
       const char* end = find_quote_or_backslash(at + 1);
       od::raw_json_string raw;
-      if (*end == '"' && value.get_raw_json_string().get(raw) == simdjson::SUCCESS) {
-        text = std::string_view(at + 1, static_cast<std::size_t>(end - at - 1));
-        return true;
+      if (value.get_raw_json_string().get(raw) == simdjson::SUCCESS) {
+        if (*end == '"') {
+          text = std::string_view(at + 1, static_cast<std::size_t>(end - at - 1));
+          return true;
+        }
+        if (unescape(raw, closing_quote(end), text)) return true;
+        return string_fault(at);
       }
     }
     const auto code = value.get_string().get(text);
@@ -229,6 +307,18 @@ class Decoder {
     od::json_type type{};
     if (!type_of(value, type)) return false;
     return invalid_type(at, type, expected);
+  }
+
+  // The text of the string `raw` whose closing quote is at `end`, unescaped
+  // into unescaped_, which simdjson's unescaping may write past the text
+  // into by up to its padding; false for an escape that names no character.
+  bool unescape(od::raw_json_string raw, const char* end, std::string_view& text) {
+    const auto length = static_cast<std::size_t>(end - raw.raw());
+    if (unescaped_.size() < length + simdjson::SIMDJSON_PADDING) {
+      unescaped_.resize(length + simdjson::SIMDJSON_PADDING);
+    }
+    auto* to = reinterpret_cast<std::uint8_t*>(unescaped_.data());
+    return parser_.unescape(raw, to).get(text) == simdjson::SUCCESS;
   }
 
   // A string that simdjson could not unescape. A \u escape of a lone
@@ -341,6 +431,7 @@ class Decoder {
       } else if (out.size() == out.capacity() && out.size() >= kLongList) {
         reserve_rest(out, at, start(element));
       }
+      if (out.size() >= kLongList) read_index_.reached(IndexPlace::of(doc_));
       // Read in place: a failure drops the whole answer, so a half-read entry
       // is never seen.
       if (!read(element, out.emplace_back(), depth + 1)) return false;
@@ -462,8 +553,15 @@ class Decoder {
       } else {
         // Keys compare by their unescaped text: "a\u0041" is the key "aA".
         // One that cannot be unescaped, for a lone surrogate, is no key of
-        // a record.
-        if (field.unescaped_key().get(key) == simdjson::SUCCESS) {
+        // a record. One without escapes is its own text.
+        const char* key_end = find_quote_or_backslash(key_at + 1);
+        bool named = true;
+        if (*key_end == '"') {
+          key = std::string_view(key_at + 1, static_cast<std::size_t>(key_end - key_at - 1));
+        } else {
+          named = unescape(field.key(), closing_quote(key_end), key);
+        }
+        if (named) {
           index = static_cast<std::size_t>(std::find(keys.begin(), keys.end(), key) - keys.begin());
         } else if (!starts_with_json_string(text_from(key_at))) {
           return fail(key_at, "invalid string escape");
@@ -682,7 +780,12 @@ class Decoder {
   }
 
   std::string_view json_;  // padded past its end
+  od::parser& parser_;
   od::document& doc_;
+  ReadIndexRelease read_index_;
+  // Strings with escapes are unescaped here rather than in the parser's own
+  // buffer, which would take as much fresh memory as all of them together.
+  std::string unescaped_;
   std::size_t fault_offset_ = 0;
   std::string fault_message_;
   bool fault_names_field_ = false;
@@ -764,7 +867,7 @@ base::Result<T, JsonError> decode_json(std::string_view text, std::size_t capaci
   if (const auto code = parser.iterate(json).get(doc); code != simdjson::SUCCESS) {
     return base::fail(indexing_error(text, code));
   }
-  Decoder decoder(json, doc);
+  Decoder decoder(json, parser, doc, parser.capacity() > kLargestKeptCapacity);
   T value{};
   if (!decoder.decode_root(value)) return base::fail(decoder.error());
   return value;

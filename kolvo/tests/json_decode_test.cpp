@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "base/answer_text.h"
 #include "kolvo/records.h"
@@ -452,6 +453,97 @@ TEST(JsonDecodeTest, DecodesSearchAnswers) {
   const auto long_list = decode_available_seat_result(test_support::seat_answer_json(entries));
   ASSERT_TRUE(long_list.has_value()) << long_list.error().message;
   EXPECT_TRUE(long_list->additional_seats == expected);
+}
+
+// Strings with escapes are unescaped into a buffer the decoder reuses: each
+// is its own text, whatever a longer one left there before it; one without
+// escapes is read where it stands, and the two read alike. Keys too, out of
+// the record's order.
+TEST(JsonDecodeTest, StringsWithAndWithoutEscapesReadAlike) {
+  const std::string long_text(150, 'x');
+  const auto decoded = decode_json<ProductNotification>(
+      R"({"body": "Bikes ride free in \u00c6r\u00f8", "he\u0061ding": ")" + long_text +
+      R"(\n", "location": 2, "product\u0043odes": ["2K", "1\u004b", "\u0031K", "a\\b", "", "\"", ")" +
+      long_text + R"("]})");
+  ASSERT_TRUE(decoded.has_value()) << decoded.error().message;
+  EXPECT_EQ(*decoded, (ProductNotification{long_text + "\n",
+                                           "Bikes ride free in \xC3\x86r\xC3\xB8",
+                                           2,
+                                           {"2K", "1K", "1K", "a\\b", "", "\"", long_text}}));
+  const auto plain = decode_json<ProductNotification>(
+      R"({"heading": "Bikes", "body": "Bikes ride free in \u00c6r\u00f8", "location": 2,)"
+      R"( "productCodes": ["2K", "1K"]})");
+  const auto escaped = decode_json<ProductNotification>(
+      R"({"heading": "B\u0069kes", "body": "Bikes ride free in \u00c6r\u00f8", "location": 2,)"
+      R"( "productCodes": ["\u0032K", "1K"]})");
+  ASSERT_TRUE(plain.has_value()) << plain.error().message;
+  ASSERT_TRUE(escaped.has_value()) << escaped.error().message;
+  EXPECT_EQ(*escaped, *plain);
+}
+
+// The byte offset of a 1-based line and column.
+std::size_t offset_of(const std::string& text, std::size_t line, std::size_t column) {
+  std::size_t at = 0;
+  for (std::size_t i = 1; i < line; ++i) at = text.find('\n', at) + 1;
+  return at + column - 1;
+}
+
+// An answer past 16 MiB is read by a parser dropped afterwards, which gives
+// back the pages of its index already read while it reads a long list. What
+// comes late in such an answer reads as it does in a short one: records,
+// escapes, keys out of order, faults and their places.
+TEST(JsonDecodeTest, LongAnswersReadAsShortOnes) {
+  std::vector<std::string> journeys;
+  std::size_t size = 0;
+  for (std::uint32_t id = 0; size <= (std::size_t{20} << 20); ++id) {
+    journeys.push_back(test_support::journey_json(id));
+    size += journeys.back().size() + 2;
+  }
+  // The last journey's keys out of order, one of them escaped.
+  const std::string in_order = "\"status\": 1,\n  \"journeyTime\": 150,";
+  std::string& last = journeys.back();
+  last.replace(last.find(in_order), in_order.size(),
+               "\"journey\\u0054ime\": 150,\n  \"status\": 1,");
+  const std::string answer = test_support::search_answer_json(journeys);
+
+  auto one = decode_json<Journey>(test_support::journey_json(0));
+  ASSERT_TRUE(one.has_value()) << one.error().message;
+  std::vector<Journey> expected(journeys.size(), *one);
+  for (std::uint32_t id = 0; id < expected.size(); ++id) {
+    expected[id].id = id;
+    expected[id].ticket_instances[0].journey_id = id;
+  }
+  const auto decoded = decode_journey_search(answer);
+  ASSERT_TRUE(decoded.has_value()) << decoded.error().message;
+  ASSERT_EQ(decoded->size(), 1u);
+  EXPECT_TRUE(decoded->front().journeys == expected);
+
+  // A value of the wrong kind in the last journey.
+  std::string wrong = answer;
+  const std::size_t price_at = wrong.rfind("-3");
+  wrong.replace(price_at, 2, "\"x\"");
+  EXPECT_EQ(decode_journey_search(wrong).error(),
+            error_at("invalid type: a string, expected a number", wrong, price_at));
+
+  // A comma missing before the last journey, placed as between two journeys.
+  const std::string two = test_support::search_answer_json(
+      {test_support::journey_json(0), test_support::journey_json(1)});
+  const auto missing_comma = [](std::string text) {
+    text.erase(text.rfind(",\n{\n  \"id\""), 1);
+    return text;
+  };
+  const std::string short_text = missing_comma(two);
+  const std::string long_text = missing_comma(answer);
+  const JsonError short_error = decode_journey_search(short_text).error();
+  const std::size_t past_comma =
+      offset_of(short_text, short_error.line, short_error.column) - short_text.rfind("\n{\n");
+  EXPECT_EQ(decode_journey_search(long_text).error(),
+            error_at(short_error.message, long_text, long_text.rfind("\n{\n") + past_comma));
+
+  // The next answer gets a parser of its own size.
+  const auto short_answer = decode_journey_search(two);
+  ASSERT_TRUE(short_answer.has_value()) << short_answer.error().message;
+  EXPECT_EQ(short_answer->front().journeys.size(), 2u);
 }
 
 // Answer texts come with room past their end and are read where they stand;
