@@ -17,13 +17,8 @@
 #include <type_traits>
 #include <vector>
 
-#if __has_include(<sys/mman.h>) && __has_include(<unistd.h>)
-#include <sys/mman.h>
-#include <unistd.h>
-#define KOLVO_GIVES_BACK_READ_INDEX 1
-#endif
-
 #include "json_text.h"
+#include "page_release.h"
 #include "kolvo/rfc3339.h"
 #include "record_fields.h"
 
@@ -141,30 +136,21 @@ struct IndexPlace : od::document {
 class ReadIndexRelease {
  public:
   void start(const std::uint32_t* first) {
-#ifdef KOLVO_GIVES_BACK_READ_INDEX
-    page_ = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-    if (page_ == 0 || (page_ & (page_ - 1)) != 0) return;
+    page_ = released_page_size();
+    if (page_ == 0) return;
     done_ = (reinterpret_cast<std::uintptr_t>(first) + page_ - 1) & ~(page_ - 1);
-#else
-    (void)first;
-#endif
   }
 
   // `at` is the current token: the pages wholly before it may go, short of
   // the few tokens just before it (a failed iterator names the place of the
   // token before its own).
   void reached(const std::uint32_t* at) {
-#ifdef KOLVO_GIVES_BACK_READ_INDEX
     if (done_ == 0) return;
     const auto here = reinterpret_cast<std::uintptr_t>(at);
     if (here < done_ + kStep) return;
     const std::uintptr_t until = (here - kKept) & ~(page_ - 1);
-    // A failure leaves the pages where they are, which is what not trying does.
-    (void)madvise(reinterpret_cast<void*>(done_), until - done_, MADV_DONTNEED);
+    release_pages(reinterpret_cast<void*>(done_), until - done_);
     done_ = until;
-#else
-    (void)at;
-#endif
   }
 
  private:
