@@ -1,4 +1,6 @@
+#include <charconv>
 #include <cstdint>
+#include <iterator>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -14,9 +16,14 @@ namespace {
 using base::DebugSink;
 
 void append(DebugSink& out, const std::string& text) { base::append_debug_text(out.text(), text); }
-void append(DebugSink& out, std::uint32_t value) { out.text() += std::to_string(value); }
+// Written in place: a long list renders millions of numbers.
+void append(DebugSink& out, std::uint32_t value) {
+  char digits[10];
+  const auto end = std::to_chars(std::begin(digits), std::end(digits), value).ptr;
+  out.text().append(digits, end);
+}
 // Not a character: u8 fields are small numbers.
-void append(DebugSink& out, std::uint8_t value) { out.text() += std::to_string(unsigned{value}); }
+void append(DebugSink& out, std::uint8_t value) { append(out, std::uint32_t{value}); }
 void append(DebugSink& out, bool value) { out.text() += value ? "true" : "false"; }
 void append(DebugSink& out, const Number& value) { out.text() += debug_string(value); }
 void append(DebugSink& out, const DateTime& value) { out.text() += debug_string(value); }
