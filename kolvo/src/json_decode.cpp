@@ -138,27 +138,34 @@ class ReadIndexRelease {
   void start(const std::uint32_t* first) {
     page_ = released_page_size();
     if (page_ == 0) return;
-    done_ = (reinterpret_cast<std::uintptr_t>(first) + page_ - 1) & ~(page_ - 1);
+    const auto* at = reinterpret_cast<const char*>(first);
+    done_ = at + (page_ - offset_in_page(at)) % page_;
   }
 
   // `at` is the current token: the pages wholly before it may go, short of
   // the few tokens just before it (a failed iterator names the place of the
   // token before its own).
   void reached(const std::uint32_t* at) {
-    if (done_ == 0) return;
-    const auto here = reinterpret_cast<std::uintptr_t>(at);
-    if (here < done_ + kStep) return;
-    const std::uintptr_t until = (here - kKept) & ~(page_ - 1);
-    release_pages(reinterpret_cast<void*>(done_), until - done_);
+    if (done_ == nullptr) return;
+    const auto* here = reinterpret_cast<const char*>(at);
+    if (here - done_ < kStep) return;
+    const char* until = here - kKept;
+    until -= offset_in_page(until);
+    release_pages(const_cast<char*>(done_), static_cast<std::size_t>(until - done_));
     done_ = until;
   }
 
  private:
   // Given back a mebibyte at a time: some seventy calls for a 64 MB answer.
-  static constexpr std::uintptr_t kStep = std::uintptr_t{1} << 20;
-  static constexpr std::uintptr_t kKept = 16 * sizeof(std::uint32_t);
-  std::uintptr_t page_ = 0;
-  std::uintptr_t done_ = 0;  // 0: nothing is given back
+  static constexpr std::ptrdiff_t kStep = std::ptrdiff_t{1} << 20;
+  static constexpr std::ptrdiff_t kKept = 16 * sizeof(std::uint32_t);
+
+  std::size_t offset_in_page(const char* at) const {
+    return reinterpret_cast<std::uintptr_t>(at) & (page_ - 1);
+  }
+
+  std::size_t page_ = 0;
+  const char* done_ = nullptr;  // null: nothing is given back
 };
 
 // Walks the On-Demand iterator through the whole value exactly once. Every

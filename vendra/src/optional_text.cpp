@@ -38,8 +38,8 @@ std::string_view OptionalText::operator*() const noexcept {
 }
 
 void OptionalText::emplace(std::string_view text) {
-  reset();
-  assign(text);
+  // Made apart first: `text` may be this one's own.
+  *this = OptionalText(text);
 }
 
 void OptionalText::reset() noexcept {

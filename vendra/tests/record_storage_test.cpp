@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -38,6 +39,8 @@ TEST(OptionalTextTest, KeepsEveryTextWholeThroughCopiesAndMoves) {
       EXPECT_EQ(**result, text);
     }
 
+    made.emplace(*made);  // from its own text
+    EXPECT_EQ(*made, text);
     made.emplace("other");
     EXPECT_EQ(*made, "other");
     EXPECT_EQ(*assigned, text);  // a copy owns its text
@@ -56,6 +59,9 @@ TEST(OptionalTextTest, AbsentIsNeitherEmptyNorAnyText) {
   EXPECT_NE(OptionalText("sixteen bytes!!!"), OptionalText("sixteen bytes!!?"));
   EXPECT_NE(OptionalText("a"), OptionalText("ab"));
 }
+
+static_assert(std::random_access_iterator<ChunkedList<int>::iterator>);
+static_assert(std::random_access_iterator<ChunkedList<int>::const_iterator>);
 
 TEST(ChunkedListTest, EntriesStayWhereTheyWereAddedAndReadBackInOrder) {
   ChunkedList<std::string, 4> list;
