@@ -127,15 +127,15 @@ class Services {
       lines.push_back(std::move(last));
       return lines;
     };
-    kinds_[kNexts] = {"/api/seats/", with(from_to, "nexts"), base + "trip?originId=1&destId=2",
-                      false,         "",                     trips.size(),
+    kinds_[kNexts] = {"/api/seats/",
+                      with(from_to, "nexts"),
+                      base + "trip?originId=1&destId=2",
+                      false,
+                      "",
+                      trips.size(),
                       trips};
-    kinds_[kDetails] = {"/api/seats/",
-                        with(short_trip, "details 1"),
-                        detail_path,
-                        false,
-                        "North Square St. [06:00] --(",
-                        detail.size(),
+    kinds_[kDetails] = {"/api/seats/", with(short_trip, "details 1"),  detail_path,
+                        false,         "North Square St. [06:00] --(", detail.size(),
                         detail};
     kinds_[kSeats] = {
         "/api/seats/", with(from_to, "kolvo"), "/api/seats/journeys/4711/0/availableseats",
@@ -290,20 +290,18 @@ void command_expat(benchmark::State& state, KindIndex index) {
       ->Iterations(1)                         \
       ->Unit(benchmark::kMillisecond)
 
-VENDRA_LARGE_ANSWER(kNexts, "nexts");
-VENDRA_LARGE_ANSWER(kDetails, "details");
-BENCHMARK_CAPTURE(command_expat, kNexts, kNexts)
-    ->Name("large_answer/nexts/expat")
-    ->ComputeStatistics(kBest, smallest)
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(command_expat, kDetails, kDetails)
-    ->Name("large_answer/details/expat")
-    ->ComputeStatistics(kBest, smallest)
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
+// A planner answer is also read through expat alone.
+#define VENDRA_LARGE_XML_ANSWER(kind, name)    \
+  VENDRA_LARGE_ANSWER(kind, name);             \
+  BENCHMARK_CAPTURE(command_expat, kind, kind) \
+      ->Name("large_answer/" name "/expat")    \
+      ->ComputeStatistics(kBest, smallest)     \
+      ->UseManualTime()                        \
+      ->Iterations(1)                          \
+      ->Unit(benchmark::kMillisecond)
+
+VENDRA_LARGE_XML_ANSWER(kNexts, "nexts");
+VENDRA_LARGE_XML_ANSWER(kDetails, "details");
 VENDRA_LARGE_ANSWER(kSeats, "kolvo_seats");
 VENDRA_LARGE_ANSWER(kJourneys, "kolvo_journeys");
 VENDRA_LARGE_ANSWER(kOffers, "kolvo_offers");

@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "json_text.h"
-#include "page_release.h"
 #include "kolvo/rfc3339.h"
+#include "page_release.h"
 #include "record_fields.h"
 
 namespace kolvo {

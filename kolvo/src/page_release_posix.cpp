@@ -11,8 +11,6 @@ std::size_t released_page_size() {
   return (page & (page - 1)) == 0 ? page : 0;
 }
 
-void release_pages(void* from, std::size_t length) {
-  (void)madvise(from, length, MADV_DONTNEED);
-}
+void release_pages(void* from, std::size_t length) { (void)madvise(from, length, MADV_DONTNEED); }
 
 }  // namespace kolvo

@@ -75,12 +75,11 @@ TEST(ChunkedListTest, EntriesStayWhereTheyWereAddedAndReadBackInOrder) {
   EXPECT_EQ(list.front(), "0");
   EXPECT_EQ(list.back(), "10");
   const std::vector<std::string> read(list.begin(), list.end());
-  EXPECT_EQ(read, (std::vector<std::string>{"0", "1", "2", "3", "4", "5", "6", "7", "8", "9",
-                                            "10"}));
+  EXPECT_EQ(read,
+            (std::vector<std::string>{"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}));
   EXPECT_EQ(list.end() - list.begin(), 11);
 
-  const ChunkedList<std::string, 4> same = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9",
-                                            "10"};
+  const ChunkedList<std::string, 4> same = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10"};
   EXPECT_EQ(list, same);
   list.back() = "ten";
   EXPECT_NE(list, same);

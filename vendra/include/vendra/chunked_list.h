@@ -37,8 +37,8 @@ class ChunkedList {
     Iterator(List* list, std::size_t at) : list_(list), at_(at) {}
     // An iterator converts to a const_iterator.
     template <class Other, class OtherValue>
-      requires(std::is_const_v<Value> && !std::is_const_v<OtherValue>)
-    Iterator(const Iterator<Other, OtherValue>& other)  // NOLINT: as the standard containers'
+    requires(std::is_const_v<Value> && !std::is_const_v<OtherValue>)
+        Iterator(const Iterator<Other, OtherValue>& other)  // NOLINT: as the standard containers'
         : list_(other.list()), at_(other.at()) {}
 
     List* list() const { return list_; }

@@ -17,7 +17,7 @@ class OptionalText {
   OptionalText() noexcept { bytes_[kTagAt] = kAbsent; }
   OptionalText(std::nullopt_t) noexcept : OptionalText() {}  // NOLINT: as std::optional
   OptionalText(std::string_view text) { assign(text); }      // NOLINT: as std::optional
-  OptionalText(const char* text) : OptionalText(std::string_view(text)) {}  // NOLINT
+  OptionalText(const char* text) : OptionalText(std::string_view(text)) {}         // NOLINT
   OptionalText(const std::string& text) : OptionalText(std::string_view(text)) {}  // NOLINT
   OptionalText(const OptionalText& other) { assign_from(other); }
   OptionalText(OptionalText&& other) noexcept;
