@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "child_process.h"
@@ -80,7 +81,7 @@ class Services {
 
     // `nexts`: a long trip list. `details 1` and `match` start from a short
     // one, whose journey references lead back here.
-    const std::string trips = sized(kAnswerBytes, [](std::size_t n) { return trip_answer(n, 4); });
+    std::string trips = sized(kAnswerBytes, [](std::size_t n) { return trip_answer(n, 4); });
     server_.add_route(
         {.path = base + "trip", .query = "originId=1&destId=2", .headers = {xml}, .body = trips});
     std::string short_trips = trip_answer(1, 4);
@@ -93,7 +94,7 @@ class Services {
                        .query = "originId=3&destId=2",
                        .headers = {xml},
                        .body = short_trips});
-    const std::string detail =
+    std::string detail =
         sized(kAnswerBytes, [](std::size_t n) { return journey_detail_answer(n, n / 8); });
     server_.add_route({.path = base + "journeyDetail", .headers = {xml}, .body = detail});
     const std::string detail_path = base + "journeyDetail?ref=100000%2F20000&date=03.04.24";
@@ -127,16 +128,16 @@ class Services {
       lines.push_back(std::move(last));
       return lines;
     };
-    kinds_[kNexts] = {"/api/seats/",
-                      with(from_to, "nexts"),
-                      base + "trip?originId=1&destId=2",
-                      false,
-                      "",
-                      trips.size(),
-                      trips};
-    kinds_[kDetails] = {"/api/seats/", with(short_trip, "details 1"),  detail_path,
-                        false,         "North Square St. [06:00] --(", detail.size(),
-                        detail};
+    kinds_[kNexts] = {
+        "/api/seats/", with(from_to, "nexts"), base + "trip?originId=1&destId=2", false, "",
+        trips.size(),  std::move(trips)};
+    kinds_[kDetails] = {"/api/seats/",
+                        with(short_trip, "details 1"),
+                        detail_path,
+                        false,
+                        "North Square St. [06:00] --(",
+                        detail.size(),
+                        std::move(detail)};
     kinds_[kSeats] = {
         "/api/seats/", with(from_to, "kolvo"), "/api/seats/journeys/4711/0/availableseats",
         false,         "Journey { id: 0,",     seats.size()};

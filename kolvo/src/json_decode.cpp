@@ -130,7 +130,7 @@ struct IndexPlace : od::document {
 // only, token after token, so what lies before the current token is never
 // read again; given back, the index shrinks as the records grow, and the two
 // never need their whole room at once. Only for a parser dropped once its
-// answer is read (kLargestKeptCapacity): a kept one would fault its pages in
+// answer is read (ParserRelease): a kept one would fault its pages in
 // again on the next answer. A page is given back only once it lies wholly
 // past the start of the index, never the allocator's own bytes before it.
 class ReadIndexRelease {
@@ -831,8 +831,10 @@ class ParserRelease {
  public:
   explicit ParserRelease(od::parser& parser) : parser_(parser) {}
   ~ParserRelease() {
-    if (parser_.capacity() > kLargestKeptCapacity) parser_ = od::parser{};
+    if (drops_parser()) parser_ = od::parser{};
   }
+  // Whether the parser is dropped once the answer is read.
+  bool drops_parser() const { return parser_.capacity() > kLargestKeptCapacity; }
   ParserRelease(const ParserRelease&) = delete;
   ParserRelease& operator=(const ParserRelease&) = delete;
 
@@ -860,7 +862,7 @@ base::Result<T, JsonError> decode_json(std::string_view text, std::size_t capaci
   if (const auto code = parser.iterate(json).get(doc); code != simdjson::SUCCESS) {
     return base::fail(indexing_error(text, code));
   }
-  Decoder decoder(json, parser, doc, parser.capacity() > kLargestKeptCapacity);
+  Decoder decoder(json, parser, doc, release.drops_parser());
   T value{};
   if (!decoder.decode_root(value)) return base::fail(decoder.error());
   return value;

@@ -68,15 +68,11 @@ std::string_view label(vendra::LegType type) {
 // "~planned~ real-time" when both are known; "--" without a planned time.
 std::string stop_time(const vendra::OptionalText& planned, const vendra::OptionalText& real_time) {
   if (!planned) return "--";
-  std::string text;
-  if (real_time) {
-    text += '~';
-    text += *planned;
-    text += "~ ";
-    text += *real_time;
-  } else {
-    text = *planned;
-  }
+  if (!real_time) return std::string(*planned);
+  std::string text = "~";
+  text += *planned;
+  text += "~ ";
+  text += *real_time;
   return text;
 }
 

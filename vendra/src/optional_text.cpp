@@ -10,10 +10,7 @@ OptionalText::OptionalText(OptionalText&& other) noexcept {
 }
 
 OptionalText& OptionalText::operator=(const OptionalText& other) {
-  if (this != &other) {
-    reset();
-    assign_from(other);
-  }
+  if (this != &other) *this = OptionalText(other);
   return *this;
 }
 

@@ -85,8 +85,11 @@ class ChunkedList {
     for (const T& entry : entries) push_back(entry);
   }
 
-  std::size_t size() const { return size_; }
-  bool empty() const { return size_ == 0; }
+  // Every chunk but the last is full.
+  std::size_t size() const {
+    return chunks_.empty() ? 0 : (chunks_.size() - 1) * kChunk + chunks_.back().size();
+  }
+  bool empty() const { return chunks_.empty(); }
 
   T& operator[](std::size_t at) { return chunks_[at / kChunk][at % kChunk]; }
   const T& operator[](std::size_t at) const { return chunks_[at / kChunk][at % kChunk]; }
@@ -96,23 +99,18 @@ class ChunkedList {
   const T& back() const { return chunks_.back().back(); }
 
   iterator begin() { return {this, 0}; }
-  iterator end() { return {this, size_}; }
+  iterator end() { return {this, size()}; }
   const_iterator begin() const { return {this, 0}; }
-  const_iterator end() const { return {this, size_}; }
+  const_iterator end() const { return {this, size()}; }
 
   template <class... Args>
   T& emplace_back(Args&&... args) {
-    T& entry = room().emplace_back(std::forward<Args>(args)...);
-    ++size_;
-    return entry;
+    return room().emplace_back(std::forward<Args>(args)...);
   }
   void push_back(const T& entry) { emplace_back(entry); }
   void push_back(T&& entry) { emplace_back(std::move(entry)); }
 
-  void clear() {
-    chunks_.clear();
-    size_ = 0;
-  }
+  void clear() { chunks_.clear(); }
 
   friend bool operator==(const ChunkedList& a, const ChunkedList& b) {
     return a.chunks_ == b.chunks_;
@@ -126,7 +124,6 @@ class ChunkedList {
   }
 
   std::vector<std::vector<T>> chunks_;
-  std::size_t size_ = 0;
 };
 
 }  // namespace vendra

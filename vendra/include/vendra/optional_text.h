@@ -19,7 +19,9 @@ class OptionalText {
   OptionalText(std::string_view text) { assign(text); }      // NOLINT: as std::optional
   OptionalText(const char* text) : OptionalText(std::string_view(text)) {}         // NOLINT
   OptionalText(const std::string& text) : OptionalText(std::string_view(text)) {}  // NOLINT
-  OptionalText(const OptionalText& other) { assign_from(other); }
+  OptionalText(const OptionalText& other) : OptionalText() {
+    if (other.has_value()) assign(*other);
+  }
   OptionalText(OptionalText&& other) noexcept;
   OptionalText& operator=(const OptionalText& other);
   OptionalText& operator=(OptionalText&& other) noexcept;
@@ -50,14 +52,8 @@ class OptionalText {
   // A text on the heap: its pointer, then its length.
   static constexpr std::size_t kLengthAt = sizeof(char*);
 
+  // Takes `text` into a text that holds nothing on the heap.
   void assign(std::string_view text);
-  void assign_from(const OptionalText& other) {
-    if (other.has_value()) {
-      assign(*other);
-    } else {
-      bytes_[kTagAt] = kAbsent;
-    }
-  }
   char* heap_data() const noexcept;
 
   alignas(std::uint64_t) unsigned char bytes_[kSize];
