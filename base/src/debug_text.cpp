@@ -1,5 +1,7 @@
 #include "base/debug_text.h"
 
+#include <algorithm>
+#include <cstring>
 #include <ostream>
 
 #include "base/utf8.h"
@@ -28,76 +30,116 @@ bool needs_code_point_escape(char32_t code_point) {
   }
 }
 
-void append_code_point_escape(std::string& out, char32_t code_point) {
+char* write_code_point_escape(char* out, char32_t code_point) {
   static constexpr char kHex[] = "0123456789abcdef";
-  out.append("\\u{");
+  *out++ = '\\';
+  *out++ = 'u';
+  *out++ = '{';
   int shift = 20;
   while (shift > 0 && (code_point >> shift) == 0) shift -= 4;
-  for (; shift >= 0; shift -= 4) out.push_back(kHex[(code_point >> shift) & 0xF]);
-  out.push_back('}');
+  for (; shift >= 0; shift -= 4) *out++ = kHex[(code_point >> shift) & 0xF];
+  *out++ = '}';
+  return out;
 }
 
-void append_ascii(std::string& out, char c) {
+char* write_pair(char* out, char second) {
+  *out++ = '\\';
+  *out++ = second;
+  return out;
+}
+
+char* write_ascii(char* out, char c) {
   switch (c) {
     case '"':
-      out.append("\\\"");
-      return;
+      return write_pair(out, '"');
     case '\\':
-      out.append("\\\\");
-      return;
+      return write_pair(out, '\\');
     case '\n':
-      out.append("\\n");
-      return;
+      return write_pair(out, 'n');
     case '\r':
-      out.append("\\r");
-      return;
+      return write_pair(out, 'r');
     case '\t':
-      out.append("\\t");
-      return;
+      return write_pair(out, 't');
     case '\0':
-      out.append("\\0");
-      return;
+      return write_pair(out, '0');
     default:
-      if (c < 0x20 || c == 0x7F) {
-        append_code_point_escape(out, static_cast<char32_t>(c));
-      } else {
-        out.push_back(c);
-      }
+      if (c < 0x20 || c == 0x7F) return write_code_point_escape(out, static_cast<char32_t>(c));
+      *out++ = c;
+      return out;
   }
+}
+
+// The most a byte of text can take in its debug form: "\u{1f}" for a control
+// character. Longer sequences take less per byte.
+constexpr std::size_t kMostPerByte = 6;
+
+std::size_t most_quoted_bytes(std::string_view text) { return kMostPerByte * text.size() + 2; }
+
+// Writes the quoted form at `out`, which has room for most_quoted_bytes().
+char* write_quoted(char* out, std::string_view text) {
+  *out++ = '"';
+  std::size_t i = 0;
+  while (i < text.size()) {
+    if (static_cast<unsigned char>(text[i]) < 0x80) {
+      out = write_ascii(out, text[i]);
+      ++i;
+      continue;
+    }
+    const Utf8Char c = next_utf8_char(text.substr(i));
+    if (needs_code_point_escape(c.code_point)) {
+      out = write_code_point_escape(out, c.code_point);
+    } else if (c.code_point == U'\uFFFD') {
+      // A malformed sequence reads as U+FFFD, which prints as itself.
+      static constexpr char kReplacement[] = "\xEF\xBF\xBD";
+      std::memcpy(out, kReplacement, 3);
+      out += 3;
+    } else {
+      // Well-formed, so the character's own bytes.
+      std::memcpy(out, text.data() + i, c.length);
+      out += c.length;
+    }
+    i += c.length;
+  }
+  *out++ = '"';
+  return out;
 }
 
 }  // namespace
 
 void append_debug_text(std::string& out, std::string_view text) {
-  out.push_back('"');
-  std::size_t i = 0;
-  while (i < text.size()) {
-    if (static_cast<unsigned char>(text[i]) < 0x80) {
-      append_ascii(out, text[i]);
-      ++i;
-      continue;
-    }
-    // A malformed sequence reads as U+FFFD, which prints as itself.
-    const Utf8Char c = next_utf8_char(text.substr(i));
-    if (needs_code_point_escape(c.code_point)) {
-      append_code_point_escape(out, c.code_point);
-    } else {
-      append_utf8(out, c.code_point);
-    }
-    i += c.length;
-  }
-  out.push_back('"');
+  const std::size_t used = out.size();
+  out.resize(used + most_quoted_bytes(text));
+  char* end = write_quoted(out.data() + used, text);
+  out.resize(static_cast<std::size_t>(end - out.data()));
+}
+
+void DebugSink::append_quoted(std::string_view text) {
+  commit(write_quoted(room(most_quoted_bytes(text)), text));
+}
+
+void DebugSink::take_room(std::size_t more) {
+  const std::size_t used = text_.size();
+  text_.resize(std::max(text_.capacity(), used + more));
+  next_ = text_.data() + used;
+  end_ = text_.data() + text_.size();
+}
+
+void DebugSink::make_room(std::size_t more) {
+  const std::size_t used = size();
+  // Doubling, as a string grows.
+  text_.resize(std::max(used + more, 2 * text_.size()));
+  next_ = text_.data() + used;
+  end_ = text_.data() + text_.size();
 }
 
 void DebugSink::flush() {
-  if (stream_ == nullptr || text_.empty()) return;
-  stream_->write(text_.data(), static_cast<std::streamsize>(text_.size()));
-  text_.clear();
+  if (stream_ == nullptr || next_ == text_.data()) return;
+  stream_->write(text_.data(), static_cast<std::streamsize>(size()));
+  next_ = text_.data();
 }
 
 std::string debug_text(std::string_view text) {
   std::string out;
-  out.reserve(text.size() + 2);
   append_debug_text(out, text);
   return out;
 }

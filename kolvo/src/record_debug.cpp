@@ -1,6 +1,5 @@
 #include <charconv>
 #include <cstdint>
-#include <iterator>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -9,61 +8,62 @@
 #include "kolvo/records.h"
 #include "kolvo/values.h"
 #include "record_fields.h"
+#include "value_debug.h"
 
 namespace kolvo {
 namespace {
 
 using base::DebugSink;
 
-void append(DebugSink& out, const std::string& text) { base::append_debug_text(out.text(), text); }
-// Written in place: a long list renders millions of numbers.
+void append(DebugSink& out, const std::string& text) { out.append_quoted(text); }
 void append(DebugSink& out, std::uint32_t value) {
-  char digits[10];
-  const auto end = std::to_chars(std::begin(digits), std::end(digits), value).ptr;
-  out.text().append(digits, end);
+  char* at = out.room(10);
+  out.commit(std::to_chars(at, at + 10, value).ptr);
 }
 // Not a character: u8 fields are small numbers.
 void append(DebugSink& out, std::uint8_t value) { append(out, std::uint32_t{value}); }
-void append(DebugSink& out, bool value) { out.text() += value ? "true" : "false"; }
-void append(DebugSink& out, const Number& value) { out.text() += debug_string(value); }
-void append(DebugSink& out, const DateTime& value) { out.text() += debug_string(value); }
+void append(DebugSink& out, bool value) { out.append(value ? "true" : "false"); }
+void append(DebugSink& out, const Number& value) { append_debug(out, value); }
+void append(DebugSink& out, const DateTime& value) { append_debug(out, value); }
 
 template <Record R>
 void append(DebugSink& out, const R& record);
 
 template <class T>
 void append(DebugSink& out, const std::vector<T>& list) {
-  out.text() += '[';
+  out.append('[');
   bool first = true;
   for (const T& element : list) {
-    if (!first) out.text() += ", ";
+    if (!first) out.append(", ");
     first = false;
     append(out, element);
     out.piece_done();
   }
-  out.text() += ']';
+  out.append(']');
 }
 
 template <Record R>
 void append(DebugSink& out, const R& record) {
-  out.text() += RecordFields<R>::kName;
-  out.text() += " { ";
+  out.append(RecordFields<R>::kName);
+  out.append(" { ");
   bool first = true;
   RecordFields<R>::visit(record, [&](std::string_view name, std::string_view, const auto& member) {
-    if (!first) out.text() += ", ";
+    if (!first) out.append(", ");
     first = false;
-    out.text() += name;
-    out.text() += ": ";
+    out.append(name);
+    out.append(": ");
     append(out, member);
   });
-  out.text() += " }";
+  out.append(" }");
 }
 
 template <class T>
 std::string render(const T& value) {
   std::string text;
-  DebugSink out(text);
-  append(out, value);
+  {
+    DebugSink out(text);
+    append(out, value);
+  }
   return text;
 }
 
