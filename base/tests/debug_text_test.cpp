@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 
 namespace base {
@@ -81,6 +82,50 @@ TEST(DebugText, AppendsToWhatIsThere) {
   out.append(", ");
   append_debug_text(out, "\"");
   EXPECT_EQ(out, R"(name: "Ål", "\"")");
+}
+
+// The same rendering into a string and into a stream: pieces short and long,
+// texts that grow most when escaped, and numbers written in the room given.
+TEST(DebugSink, WritesTheSameIntoAStringAndAStream) {
+  const std::string controls(100'000, '\x01');
+  std::string control_rendering = "\"";
+  for (std::size_t i = 0; i < controls.size(); ++i) control_rendering += "\\u{1}";
+  control_rendering += "\"";
+  const auto render = [&](DebugSink& out) {
+    out.append("x: ");
+    out.append('[');
+    for (int i = 0; i < 30'000; ++i) {
+      char* at = out.room(12);
+      at[0] = '7';
+      out.commit(at + 1);
+      out.append(", ");
+      out.piece_done();
+    }
+    out.append_quoted(controls);
+    out.piece_done();
+    out.append_quoted("\xFFtab\t");
+    out.append(std::string(300'000, 'y'));
+    out.append(']');
+    out.flush();
+  };
+  std::string expected = "x: [";
+  for (int i = 0; i < 30'000; ++i) expected += "7, ";
+  expected += control_rendering + "\"\uFFFDtab\\t\"" + std::string(300'000, 'y') + "]";
+
+  std::string whole = "before ";
+  {
+    DebugSink out(whole);
+    render(out);
+  }
+  EXPECT_TRUE(whole == "before " + expected);
+  std::ostringstream stream;
+  std::string buffer;
+  {
+    DebugSink out(buffer, stream);
+    render(out);
+  }
+  EXPECT_TRUE(stream.str() == expected);
+  EXPECT_TRUE(buffer.empty());
 }
 
 }  // namespace
