@@ -72,14 +72,21 @@ char* write_ascii(char* out, char c) {
 // The most a byte of text can take in its debug form: "\u{1f}" for a control
 // character. Longer sequences take less per byte.
 constexpr std::size_t kMostPerByte = 6;
+// A long text is escaped this many bytes at a time, so that the room it asks
+// for stays small whatever its length.
+constexpr std::size_t kQuotedSlice = 4096;
 
-std::size_t most_quoted_bytes(std::string_view text) { return kMostPerByte * text.size() + 2; }
+struct Slice {
+  char* out;         // past what was written
+  std::size_t next;  // the first byte of `text` not written
+};
 
-// Writes the quoted form at `out`, which has room for most_quoted_bytes().
-char* write_quoted(char* out, std::string_view text) {
-  *out++ = '"';
-  std::size_t i = 0;
-  while (i < text.size()) {
+// Writes the debug form of the characters of `text` from `from` on that
+// start before `until`, at `out`. The last of them may reach three bytes
+// past `until`, so `out` has room for kMostPerByte * (until - from + 3).
+Slice write_slice(char* out, std::string_view text, std::size_t from, std::size_t until) {
+  std::size_t i = from;
+  while (i < until) {
     if (static_cast<unsigned char>(text[i]) < 0x80) {
       out = write_ascii(out, text[i]);
       ++i;
@@ -90,9 +97,8 @@ char* write_quoted(char* out, std::string_view text) {
       out = write_code_point_escape(out, c.code_point);
     } else if (c.code_point == U'\uFFFD') {
       // A malformed sequence reads as U+FFFD, which prints as itself.
-      static constexpr char kReplacement[] = "\xEF\xBF\xBD";
-      std::memcpy(out, kReplacement, 3);
-      out += 3;
+      constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+      out = std::copy(kReplacement.begin(), kReplacement.end(), out);
     } else {
       // Well-formed, so the character's own bytes.
       std::memcpy(out, text.data() + i, c.length);
@@ -100,21 +106,26 @@ char* write_quoted(char* out, std::string_view text) {
     }
     i += c.length;
   }
-  *out++ = '"';
-  return out;
+  return {out, i};
 }
 
 }  // namespace
 
 void append_debug_text(std::string& out, std::string_view text) {
-  const std::size_t used = out.size();
-  out.resize(used + most_quoted_bytes(text));
-  char* end = write_quoted(out.data() + used, text);
-  out.resize(static_cast<std::size_t>(end - out.data()));
+  DebugSink sink(out);
+  sink.append_quoted(text);
 }
 
 void DebugSink::append_quoted(std::string_view text) {
-  commit(write_quoted(room(most_quoted_bytes(text)), text));
+  append('"');
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t until = std::min(text.size(), i + kQuotedSlice);
+    const Slice written = write_slice(room(kMostPerByte * (until - i + 3)), text, i, until);
+    commit(written.out);
+    i = written.next;
+    piece_done();
+  }
+  append('"');
 }
 
 void DebugSink::take_room(std::size_t more) {

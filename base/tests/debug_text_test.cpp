@@ -85,12 +85,24 @@ TEST(DebugText, AppendsToWhatIsThere) {
 }
 
 // The same rendering into a string and into a stream: pieces short and long,
-// texts that grow most when escaped, and numbers written in the room given.
+// texts that grow most when escaped, long texts of long characters, and
+// numbers written in the room given.
 TEST(DebugSink, WritesTheSameIntoAStringAndAStream) {
   const std::string controls(100'000, '\x01');
   std::string control_rendering = "\"";
   for (std::size_t i = 0; i < controls.size(); ++i) control_rendering += "\\u{1}";
   control_rendering += "\"";
+  // Long texts are escaped a slice at a time; these have characters across
+  // the slices' edges, one of them escaped.
+  std::string euros;
+  for (int i = 0; i < 2000; ++i) euros += "\u20AC";
+  std::string tags = "a";
+  std::string tag_rendering = "\"a";
+  for (int i = 0; i < 1100; ++i) {
+    tags += "\U000E0001";
+    tag_rendering += "\\u{e0001}";
+  }
+  tag_rendering += "\"";
   const auto render = [&](DebugSink& out) {
     out.append("x: ");
     out.append('[');
@@ -104,13 +116,16 @@ TEST(DebugSink, WritesTheSameIntoAStringAndAStream) {
     out.append_quoted(controls);
     out.piece_done();
     out.append_quoted("\xFFtab\t");
+    out.append_quoted(euros);
+    out.append_quoted(tags);
     out.append(std::string(300'000, 'y'));
     out.append(']');
     out.flush();
   };
   std::string expected = "x: [";
   for (int i = 0; i < 30'000; ++i) expected += "7, ";
-  expected += control_rendering + "\"\uFFFDtab\\t\"" + std::string(300'000, 'y') + "]";
+  expected += control_rendering + "\"\uFFFDtab\\t\"" + "\"" + euros + "\"" + tag_rendering +
+              std::string(300'000, 'y') + "]";
 
   std::string whole = "before ";
   {

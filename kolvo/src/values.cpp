@@ -26,8 +26,8 @@ char* write_double(char* out, double value) {
   const bool plain = magnitude == 0.0 || (magnitude >= 1e-4 && magnitude < 1e16);
   const auto format = plain ? std::chars_format::fixed : std::chars_format::scientific;
   const auto [end, ec] = std::to_chars(std::begin(buffer), std::end(buffer), value, format);
-  const std::string_view text(buffer,
-                              static_cast<std::size_t>((ec == std::errc{} ? end : buffer) - buffer));
+  const std::string_view text(
+      buffer, static_cast<std::size_t>((ec == std::errc{} ? end : buffer) - buffer));
   if (plain) {
     out = std::copy(text.begin(), text.end(), out);
     if (text.find('.') == std::string_view::npos) out = std::copy_n(".0", 2, out);
