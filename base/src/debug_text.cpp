@@ -109,22 +109,43 @@ Slice write_slice(char* out, std::string_view text, std::size_t from, std::size_
   return {out, i};
 }
 
+// Escapes `text` a slice at a time: room(n) gives n bytes to write at, and
+// done(end) keeps what was written, up to `end`.
+template <class Room, class Done>
+void write_slices(std::string_view text, Room room, Done done) {
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t until = std::min(text.size(), i + kQuotedSlice);
+    const Slice written = write_slice(room(kMostPerByte * (until - i + 3)), text, i, until);
+    done(written.out);
+    i = written.next;
+  }
+}
+
 }  // namespace
 
+// Room is taken for one slice at a time at the string's end, so that a call
+// costs what its text does, however long the string already is.
 void append_debug_text(std::string& out, std::string_view text) {
-  DebugSink sink(out);
-  sink.append_quoted(text);
+  out.push_back('"');
+  write_slices(
+      text,
+      [&](std::size_t bytes) {
+        const std::size_t used = out.size();
+        out.resize(used + bytes);
+        return out.data() + used;
+      },
+      [&](const char* end) { out.resize(static_cast<std::size_t>(end - out.data())); });
+  out.push_back('"');
 }
 
 void DebugSink::append_quoted(std::string_view text) {
   append('"');
-  for (std::size_t i = 0; i < text.size();) {
-    const std::size_t until = std::min(text.size(), i + kQuotedSlice);
-    const Slice written = write_slice(room(kMostPerByte * (until - i + 3)), text, i, until);
-    commit(written.out);
-    i = written.next;
-    piece_done();
-  }
+  write_slices(
+      text, [this](std::size_t bytes) { return room(bytes); },
+      [this](char* end) {
+        commit(end);
+        piece_done();
+      });
   append('"');
 }
 

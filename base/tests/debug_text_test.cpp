@@ -82,6 +82,14 @@ TEST(DebugText, AppendsToWhatIsThere) {
   out.append(", ");
   append_debug_text(out, "\"");
   EXPECT_EQ(out, R"(name: "Ål", "\"")");
+  // A text longer than the slices it is escaped in, a character across an edge.
+  std::string tabs(4095, '\t');
+  tabs += "\u00C5";
+  std::string rendered = "\"";
+  for (int i = 0; i < 4095; ++i) rendered += "\\t";
+  rendered += "\u00C5\"";
+  append_debug_text(out, tabs);
+  EXPECT_EQ(out, R"(name: "Ål", "\"")" + rendered);
 }
 
 // The same rendering into a string and into a stream: pieces short and long,
