@@ -77,6 +77,8 @@ void write(std::ostream& stream, const T& value) {
 
 }  // namespace
 
+std::string debug_string(const Number& number) { return render(number); }
+std::string debug_string(const DateTime& date_time) { return render(date_time); }
 std::string debug_string(const Journey& journey) { return render(journey); }
 std::string debug_string(const JourneyStretch& stretch) { return render(stretch); }
 std::string debug_string(const TransportType& transport_type) { return render(transport_type); }

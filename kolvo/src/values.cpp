@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <cstdlib>
 #include <iterator>
-#include <string>
 #include <string_view>
 #include <system_error>
 #include <variant>
@@ -83,16 +82,6 @@ constexpr std::size_t kNumberRoom = 48;
 // up to three digits, ten fraction digits, and an offset of six hour digits.
 constexpr std::size_t kDateTimeRoom = 96;
 
-template <class T>
-std::string render(const T& value) {
-  std::string text;
-  {
-    base::DebugSink out(text);
-    append_debug(out, value);
-  }
-  return text;
-}
-
 }  // namespace
 
 void append_debug(base::DebugSink& sink, const Number& number) {
@@ -147,8 +136,5 @@ void append_debug(base::DebugSink& sink, const DateTime& date_time) {
   }
   sink.commit(out);
 }
-
-std::string debug_string(const Number& number) { return render(number); }
-std::string debug_string(const DateTime& date_time) { return render(date_time); }
 
 }  // namespace kolvo
