@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
-"""Writes the decoders' tables, base/src/encoding_index*.{h,cpp}, from the
+"""Writes the decoders' tables, base/src/text/encoding_index*.{h,cpp}, from the
 WHATWG Encoding Standard's index files in tools/encoding-standard/.
 
-    tools/encoding_tables.py            # rewrite the files in base/src/
+    tools/encoding_tables.py            # rewrite the files in base/src/text/
     tools/encoding_tables.py --out DIR  # write them to DIR instead (scripts/lint compares)
 
 Python 3 standard library only, so that CI can run it anywhere.
@@ -171,7 +171,7 @@ def cpp_file(stem, body, sources):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
-    parser.add_argument("--out", type=pathlib.Path, default=ROOT / "base" / "src")
+    parser.add_argument("--out", type=pathlib.Path, default=ROOT / "base" / "src" / "text")
     out = parser.parse_args().out
     out.mkdir(parents=True, exist_ok=True)
 

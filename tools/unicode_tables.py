@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """Writes the Unicode property tables of the debug rendering,
-base/src/unicode_property_tables.{h,cpp}, from the Unicode Character Database
+base/src/text/unicode_property_tables.{h,cpp}, from the Unicode Character Database
 as Debian's unicode-data package installs it (/usr/share/unicode, or $UCD_DIR).
 
-    tools/unicode_tables.py            # rewrite the files in base/src/
+    tools/unicode_tables.py            # rewrite the files in base/src/text/
     tools/unicode_tables.py --out DIR  # write them to DIR instead (scripts/lint compares)
 
 Python 3 standard library only, so that CI can run it anywhere.
@@ -75,7 +75,7 @@ def array_lines(values, per_line):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
-    parser.add_argument("--out", type=pathlib.Path, default=ROOT / "base" / "src")
+    parser.add_argument("--out", type=pathlib.Path, default=ROOT / "base" / "src" / "text")
     out = parser.parse_args().out
     out.mkdir(parents=True, exist_ok=True)
 

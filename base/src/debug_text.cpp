@@ -5,7 +5,7 @@
 #include <ostream>
 
 #include "base/utf8.h"
-#include "unicode_properties.h"
+#include "text/unicode_properties.h"
 
 namespace base {
 namespace {

@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "base/utf8.h"
-#include "encoding_labels.h"
-#include "text_decoding.h"
+#include "decode_text.h"
+#include "encoding_lookup.h"
 
 // Every pointer of every index, turned into its bytes and decoded, gives the
 // code point the generated table holds for it; a pointer without one gives

@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
-#include "encoding_labels.h"
+#include "decode_text.h"
+#include "encoding_lookup.h"
 #include "text_decoder.h"
-#include "text_decoding.h"
 
 namespace base {
 namespace {

@@ -7,10 +7,10 @@
 #include <string_view>
 
 #include "base/answer_text.h"
-#include "encoding_labels.h"
+#include "decode_text.h"
+#include "encoding_lookup.h"
 #include "fuzz_check.h"
 #include "text_decoder.h"
-#include "text_decoding.h"
 #include "utf8_check.h"
 
 namespace fuzz {

@@ -1,5 +1,5 @@
 #include "index_code_point.h"
-#include "stream_decoders.h"
+#include "stateful_decoders.h"
 
 namespace base {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "stream_decoders.h"
+#include "stateful_decoders.h"
 
 // The steps of LeadingByteDecoder, for the files of its Rules, each of which
 // instantiates it.

@@ -1,6 +1,6 @@
 #include "text_decoder.h"
 
-#include "text_decoding.h"
+#include "decode_text.h"
 
 namespace base {
 

@@ -6,9 +6,9 @@
 
 #include "base/utf8.h"
 #include "content_type_charset.h"
-#include "encoding_labels.h"
+#include "decode_text.h"
+#include "encoding_lookup.h"
 #include "text_decoder.h"
-#include "text_decoding.h"
 
 namespace base {
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "decoder_frame.h"
+#include "byte_queue.h"
 
 namespace base {
 

@@ -1,6 +1,6 @@
 #include "base/utf8.h"
 
-#include "decoder_frame.h"
+#include "byte_queue.h"
 
 namespace base {
 

@@ -4,8 +4,8 @@
 #include <string_view>
 #include <variant>
 
-#include "encoding_labels.h"
-#include "stream_decoders.h"
+#include "encoding_lookup.h"
+#include "stateful_decoders.h"
 
 namespace base {
 

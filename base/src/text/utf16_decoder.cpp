@@ -1,4 +1,4 @@
-#include "stream_decoders.h"
+#include "stateful_decoders.h"
 
 namespace base {
 namespace {

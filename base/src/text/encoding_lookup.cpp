@@ -1,4 +1,4 @@
-#include "encoding_labels.h"
+#include "encoding_lookup.h"
 
 #include <array>
 #include <cstddef>

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "decoder_frame.h"
+#include "byte_queue.h"
+#include "decode_text.h"
 #include "encoding_index.h"
-#include "text_decoding.h"
 
 namespace base {
 namespace {

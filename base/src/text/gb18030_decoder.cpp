@@ -2,7 +2,7 @@
 #include <iterator>
 
 #include "index_code_point.h"
-#include "stream_decoders.h"
+#include "stateful_decoders.h"
 
 namespace base {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "encoding_labels.h"
+#include "encoding_lookup.h"
 
 namespace base {
 

@@ -1,4 +1,4 @@
-#include "text_decoding.h"
+#include "decode_text.h"
 
 #include "base/utf8.h"
 #include "text_decoder.h"
