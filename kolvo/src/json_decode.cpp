@@ -19,7 +19,6 @@
 
 #include "json_text.h"
 #include "kolvo/rfc3339.h"
-#include "page_release.h"
 #include "record_fields.h"
 
 namespace kolvo {
@@ -116,69 +115,13 @@ const char* closing_quote(const char* p) {
   return p;
 }
 
-// Where the document stands in simdjson's index of the text (one entry of 4
-// bytes for each token). simdjson keeps its iterator to itself; a class
-// derived from the document may name it.
-struct IndexPlace : od::document {
-  static const std::uint32_t* of(const od::document& doc) {
-    return (doc.*&IndexPlace::iter).position();
-  }
-};
-
-// Gives the pages of the index that the document has passed back to the
-// system while a long answer is read. On-Demand reads the index forward
-// only, token after token, so what lies before the current token is never
-// read again; given back, the index shrinks as the records grow, and the two
-// never need their whole room at once. Only for a parser dropped once its
-// answer is read (ParserRelease): a kept one would fault its pages in
-// again on the next answer. A page is given back only once it lies wholly
-// past the start of the index, never the allocator's own bytes before it.
-class ReadIndexRelease {
- public:
-  void start(const std::uint32_t* first) {
-    page_ = released_page_size();
-    if (page_ == 0) return;
-    const auto* at = reinterpret_cast<const char*>(first);
-    done_ = at + (page_ - offset_in_page(at)) % page_;
-  }
-
-  // `at` is the current token: the pages wholly before it may go, short of
-  // the few tokens just before it (a failed iterator names the place of the
-  // token before its own).
-  void reached(const std::uint32_t* at) {
-    if (done_ == nullptr) return;
-    const auto* here = reinterpret_cast<const char*>(at);
-    if (here - done_ < kStep) return;
-    const char* until = here - kKept;
-    until -= offset_in_page(until);
-    release_pages(const_cast<char*>(done_), static_cast<std::size_t>(until - done_));
-    done_ = until;
-  }
-
- private:
-  // Given back a mebibyte at a time: some seventy calls for a 64 MB answer.
-  static constexpr std::ptrdiff_t kStep = std::ptrdiff_t{1} << 20;
-  static constexpr std::ptrdiff_t kKept = 16 * sizeof(std::uint32_t);
-
-  std::size_t offset_in_page(const char* at) const {
-    return reinterpret_cast<std::uintptr_t>(at) & (page_ - 1);
-  }
-
-  std::size_t page_ = 0;
-  const char* done_ = nullptr;  // null: nothing is given back
-};
-
 // Walks the On-Demand iterator through the whole value exactly once. Every
 // value is checked, skipped ones too, because On-Demand leaves unread values
 // unchecked: a read one by its getter, a skipped one only for being JSON.
 class Decoder {
  public:
-  // `give_back_index`: pages of the index already read are given back as
-  // long lists are read (ReadIndexRelease).
-  Decoder(std::string_view json, od::parser& parser, od::document& doc, bool give_back_index)
-      : json_(json), parser_(parser), doc_(doc) {
-    if (give_back_index) read_index_.start(IndexPlace::of(doc_));
-  }
+  Decoder(std::string_view json, od::parser& parser, od::document& doc)
+      : json_(json), parser_(parser), doc_(doc) {}
 
   template <class T>
   bool decode_root(T& out) {
@@ -424,7 +367,6 @@ class Decoder {
       } else if (out.size() == out.capacity() && out.size() >= kLongList) {
         reserve_rest(out, at, start(element));
       }
-      if (out.size() >= kLongList) read_index_.reached(IndexPlace::of(doc_));
       // Read in place: a failure drops the whole answer, so a half-read entry
       // is never seen.
       if (!read(element, out.emplace_back(), depth + 1)) return false;
@@ -775,7 +717,6 @@ class Decoder {
   std::string_view json_;  // padded past its end
   od::parser& parser_;
   od::document& doc_;
-  ReadIndexRelease read_index_;
   // Strings with escapes are unescaped here rather than in the parser's own
   // buffer, which would take as much fresh memory as all of them together.
   std::string unescaped_;
@@ -831,10 +772,8 @@ class ParserRelease {
  public:
   explicit ParserRelease(od::parser& parser) : parser_(parser) {}
   ~ParserRelease() {
-    if (drops_parser()) parser_ = od::parser{};
+    if (parser_.capacity() > kLargestKeptCapacity) parser_ = od::parser{};
   }
-  // Whether the parser is dropped once the answer is read.
-  bool drops_parser() const { return parser_.capacity() > kLargestKeptCapacity; }
   ParserRelease(const ParserRelease&) = delete;
   ParserRelease& operator=(const ParserRelease&) = delete;
 
@@ -862,7 +801,7 @@ base::Result<T, JsonError> decode_json(std::string_view text, std::size_t capaci
   if (const auto code = parser.iterate(json).get(doc); code != simdjson::SUCCESS) {
     return base::fail(indexing_error(text, code));
   }
-  Decoder decoder(json, parser, doc, release.drops_parser());
+  Decoder decoder(json, parser, doc);
   T value{};
   if (!decoder.decode_root(value)) return base::fail(decoder.error());
   return value;
