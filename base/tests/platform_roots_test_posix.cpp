@@ -132,16 +132,10 @@ TEST_F(RootFilesTest, TheDirectoryAndTheBundleAreTrustedTogether) {
   const std::string expired = expired_copy(server.ca_pem(), server.ca_key_pem());
   ASSERT_FALSE(other_root.empty());
   ASSERT_FALSE(expired.empty());
-  auto pem_of = [&](Ca ca) {
-    switch (ca) {
-      case Ca::kServer:
-        return server.ca_pem();
-      case Ca::kOtherRoot:
-        return other_root;
-      case Ca::kExpiredCopy:
-        return expired;
-    }
-    return std::string();
+  auto pem_of = [&](Ca ca) -> const std::string& {
+    if (ca == Ca::kOtherRoot) return other_root;
+    if (ca == Ca::kExpiredCopy) return expired;
+    return server.ca_pem();
   };
   struct Case {
     bool directory_exists;

@@ -157,7 +157,8 @@ int bundle_index() {
 // them does the signature itself tell (a root of the same name with another
 // key), at the cost of a verification.
 bool signed_by(X509* cert, X509* candidate) {
-  if (X509_cmp(cert, candidate) == 0) return true;  // a root, which OpenSSL does not verify
+  // A root itself: OpenSSL does not check a trusted root's own signature.
+  if (X509_cmp(cert, candidate) == 0) return true;
   if (X509_get0_authority_key_id(cert) != nullptr &&
       X509_get0_subject_key_id(candidate) != nullptr) {
     return true;
