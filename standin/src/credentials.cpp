@@ -119,13 +119,26 @@ X509Ptr start_certificate(const std::string& common_name, X509* issuer, EVP_PKEY
   return cert;
 }
 
+std::string memory_text(BIO* bio) {
+  BUF_MEM* memory = nullptr;
+  BIO_get_mem_ptr(bio, &memory);
+  if (memory == nullptr) return {};
+  return std::string(memory->data, memory->length);
+}
+
 std::string to_pem(X509* cert) {
   std::unique_ptr<BIO, BioFree> bio(BIO_new(BIO_s_mem()));
   if (!bio || PEM_write_bio_X509(bio.get(), cert) != 1) return {};
-  BUF_MEM* memory = nullptr;
-  BIO_get_mem_ptr(bio.get(), &memory);
-  if (memory == nullptr) return {};
-  return std::string(memory->data, memory->length);
+  return memory_text(bio.get());
+}
+
+std::string key_to_pem(EVP_PKEY* key) {
+  std::unique_ptr<BIO, BioFree> bio(BIO_new(BIO_s_mem()));
+  if (!bio ||
+      PEM_write_bio_PrivateKey(bio.get(), key, nullptr, nullptr, 0, nullptr, nullptr) != 1) {
+    return {};
+  }
+  return memory_text(bio.get());
 }
 
 }  // namespace
@@ -168,7 +181,9 @@ CredentialsResult make_credentials(const CredentialOptions& options) {
 
   std::string ca_pem = to_pem(ca.get());
   if (ca_pem.empty()) return {{}, failure("writing the CA certificate")};
-  return {{std::move(ca_pem), std::move(cert), std::move(key)}, {}};
+  std::string ca_key_pem = key_to_pem(ca_key.get());
+  if (ca_key_pem.empty()) return {{}, failure("writing the CA key")};
+  return {{std::move(ca_pem), std::move(ca_key_pem), std::move(cert), std::move(key)}, {}};
 }
 
 }  // namespace standin

@@ -20,6 +20,7 @@ using PkeyPtr = std::unique_ptr<EVP_PKEY, PkeyFree>;
 // A CA and a server certificate it signed, made in memory for one run.
 struct Credentials {
   std::string ca_pem;
+  std::string ca_key_pem;  // for tests that issue other certificates in the CA's name
   X509Ptr server_cert;
   PkeyPtr server_key;
 };

@@ -44,6 +44,7 @@ class Server::Impl {
       return;
     }
     ca_pem_ = std::move(made.credentials.ca_pem);
+    ca_key_pem_ = std::move(made.credentials.ca_key_pem);
     server_ = std::make_unique<httplib::SSLServer>(made.credentials.server_cert.get(),
                                                    made.credentials.server_key.get());
     if (!server_->is_valid()) {
@@ -95,6 +96,7 @@ class Server::Impl {
 
   int port() const { return port_; }
   const std::string& ca_pem() const { return ca_pem_; }
+  const std::string& ca_key_pem() const { return ca_key_pem_; }
   const std::string& start_error() const { return start_error_; }
 
   void add_route(Route route) {
@@ -207,6 +209,7 @@ class Server::Impl {
   }
 
   std::string ca_pem_;
+  std::string ca_key_pem_;
   std::string start_error_;
   int port_ = 0;
   std::unique_ptr<httplib::SSLServer> server_;
@@ -230,6 +233,7 @@ Server::~Server() = default;
 int Server::port() const { return impl_->port(); }
 std::string Server::origin() const { return "https://localhost:" + std::to_string(port()); }
 const std::string& Server::ca_pem() const { return impl_->ca_pem(); }
+const std::string& Server::ca_key_pem() const { return impl_->ca_key_pem(); }
 const std::string& Server::start_error() const { return impl_->start_error(); }
 
 void Server::add_route(Route route) { impl_->add_route(std::move(route)); }

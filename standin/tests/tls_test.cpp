@@ -18,34 +18,29 @@ using test_support::Fetcher;
 TEST(TlsTest, AVerifyingClientAcceptsOnlyTheNamesAndValidityOfTheCertificate) {
   struct Case {
     std::string label;
-    ServerOptions options;
+    std::string cert_host;  // the name the server certificate is issued for
+    bool expired;
     std::string host;  // what the client asks for; resolved to 127.0.0.1
     CURLcode code;
     std::optional<long> verify_result;  // unset: whatever the client makes of the name
   };
+  // The server's options are spelt out, not given as ServerOptions with its
+  // defaults: in such a table gcc 12 for mingw-w64 warns, wrongly, that their
+  // members may be used uninitialized.
   const std::vector<Case> cases = {
-      {"localhost", {}, "localhost", CURLE_OK, X509_V_OK},
-      {"loopback address", {}, "127.0.0.1", CURLE_OK, X509_V_OK},
-      {"other name", {.cert_host = "planner.invalid"}, "planner.invalid", CURLE_OK, X509_V_OK},
-      {"other name asked as localhost",
-       {.cert_host = "planner.invalid"},
-       "localhost",
-       CURLE_PEER_FAILED_VERIFICATION,
-       std::nullopt},
-      {"other name asked by address",
-       {.cert_host = "planner.invalid"},
-       "127.0.0.1",
-       CURLE_PEER_FAILED_VERIFICATION,
-       std::nullopt},
-      {"expired",
-       {.expired = true},
-       "localhost",
-       CURLE_PEER_FAILED_VERIFICATION,
+      {"localhost", "localhost", false, "localhost", CURLE_OK, X509_V_OK},
+      {"loopback address", "localhost", false, "127.0.0.1", CURLE_OK, X509_V_OK},
+      {"other name", "planner.invalid", false, "planner.invalid", CURLE_OK, X509_V_OK},
+      {"other name asked as localhost", "planner.invalid", false, "localhost",
+       CURLE_PEER_FAILED_VERIFICATION, std::nullopt},
+      {"other name asked by address", "planner.invalid", false, "127.0.0.1",
+       CURLE_PEER_FAILED_VERIFICATION, std::nullopt},
+      {"expired", "localhost", true, "localhost", CURLE_PEER_FAILED_VERIFICATION,
        X509_V_ERR_CERT_HAS_EXPIRED},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    Server server(c.options);
+    Server server({.cert_host = c.cert_host, .expired = c.expired});
     ASSERT_EQ(server.start_error(), "");
     server.add_route({.path = "/", .body = "hello"});
     const std::string port = std::to_string(server.port());

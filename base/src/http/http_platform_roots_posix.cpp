@@ -6,11 +6,14 @@
 #include <utility>
 #include <vector>
 
+#include <openssl/asn1.h>
 #include <openssl/err.h>
+#include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 #include <openssl/x509_vfy.h>
+#include <openssl/x509v3.h>
 
 #include "http_platform_roots.h"
 #include "http_root_files_posix.h"
@@ -19,7 +22,7 @@ namespace base {
 namespace {
 
 // The bundle's certificates, read whole the first time a chain needs a root
-// that the directory does not hold, and then kept for every store: a bundle
+// that the directory does not serve, and then kept for every store: a bundle
 // is parsed at most once per process, and not at all while the directory
 // serves every chain.
 class Bundle {
@@ -32,8 +35,9 @@ class Bundle {
   Bundle& operator=(const Bundle&) = delete;
 
   // Puts the certificates whose subject is `name` into `store`, and the
-  // first of them into `found`, which then holds no reference of its own:
-  // the caller takes one, as it does from the directory's lookup.
+  // first of them into `found` unless that is null; whether there was one.
+  // `found` then holds no reference of its own: the caller takes one, as it
+  // does from the directory's lookup.
   bool add_matching(X509_STORE* store, const X509_NAME* name, X509_OBJECT* found) {
     std::lock_guard lock(mutex_);
     if (!read_ && !read()) return false;
@@ -42,13 +46,21 @@ class Bundle {
       if (X509_NAME_cmp(X509_get_subject_name(cert), name) != 0) continue;
       // One already in the store is refused as a duplicate; fine.
       X509_STORE_add_cert(store, cert);
-      if (!any && X509_OBJECT_set1_X509(found, cert) == 1) {
+      if (found == nullptr) {
+        any = true;
+      } else if (!any && X509_OBJECT_set1_X509(found, cert) == 1) {
         X509_free(cert);
         any = true;
       }
     }
     ERR_clear_error();
     return any;
+  }
+
+  // Whether a lookup has read it, or found that it cannot be opened.
+  bool was_read() {
+    std::lock_guard lock(mutex_);
+    return read_;
   }
 
  private:
@@ -129,6 +141,91 @@ X509_LOOKUP_METHOD* bundle_method() {
   return method;
 }
 
+// Where a store's issuer look-up finds the bundle: the data of the store's
+// bundle lookup, which lives as long as the store. Made once; a failure to
+// make it is tried again.
+int bundle_index() {
+  static std::mutex mutex;
+  static int index = -1;
+  std::lock_guard lock(mutex);
+  if (index < 0) index = X509_STORE_get_ex_new_index(0, nullptr, nullptr, nullptr, nullptr);
+  return index;
+}
+
+// Whether `candidate`'s key made the signature on `cert`. Key identifiers in
+// both name the key, and X509_check_issued has found them equal; only without
+// them does the signature itself tell (a root of the same name with another
+// key), at the cost of a verification.
+bool signed_by(X509* cert, X509* candidate) {
+  // A root itself: OpenSSL does not check a trusted root's own signature.
+  if (X509_cmp(cert, candidate) == 0) return true;
+  if (X509_get0_authority_key_id(cert) != nullptr &&
+      X509_get0_subject_key_id(candidate) != nullptr) {
+    return true;
+  }
+  EVP_PKEY* key = X509_get0_pubkey(candidate);
+  return key != nullptr && X509_verify(cert, key) == 1;
+}
+
+// Among the store's certificates of the name of `cert`'s issuer (its lookups
+// asked first when it holds none), the one that issued `cert` and is within
+// its dates, with a reference of its own; else the one that issued it and
+// expired last, so that the failure says what is wrong; else null.
+X509* best_issuer(X509_STORE_CTX* ctx, X509* cert, bool& in_dates) {
+  in_dates = false;
+  STACK_OF(X509)* candidates = X509_STORE_CTX_get1_certs(ctx, X509_get_issuer_name(cert));
+  const X509_VERIFY_PARAM* param = X509_STORE_CTX_get0_param(ctx);
+  X509* best = nullptr;
+  for (int i = 0; i < sk_X509_num(candidates) && !in_dates; ++i) {
+    X509* candidate = sk_X509_value(candidates, i);
+    if (X509_check_issued(candidate, cert) != X509_V_OK || !signed_by(cert, candidate)) continue;
+    if (X509_cmp_timeframe(param, X509_get0_notBefore(candidate), X509_get0_notAfter(candidate)) ==
+        0) {
+      best = candidate;
+      in_dates = true;
+    } else if (best == nullptr ||
+               ASN1_TIME_compare(X509_get0_notAfter(candidate), X509_get0_notAfter(best)) > 0) {
+      best = candidate;
+    }
+  }
+  if (best != nullptr && X509_up_ref(best) != 1) best = nullptr;
+  sk_X509_pop_free(candidates, X509_free);
+  return best;
+}
+
+// Puts the bundle's certificates of `name` into `store`; whether there were any.
+bool add_from_bundle(X509_STORE* store, const X509_NAME* name) noexcept {
+  const int index = bundle_index();
+  const auto* bundle =
+      index < 0 ? nullptr : static_cast<const BundleRef*>(X509_STORE_get_ex_data(store, index));
+  if (bundle == nullptr) return false;
+  try {
+    return (*bundle)->add_matching(store, name, nullptr);
+  } catch (...) {
+    return false;  // nothing may pass through OpenSSL
+  }
+}
+
+// The stores' issuer look-up. OpenSSL's own takes whatever the first lookup
+// gives of the issuer's name, so another root of that name in the directory,
+// or an expired copy of the root, hid the bundle's root; and after a bad
+// signature it tries no other. This one chooses before OpenSSL verifies, and
+// asks the bundle whenever the directory holds no certificate of the name
+// that issued `cert` and is within its dates: a run that the directory serves
+// never reads the bundle.
+int look_up_issuer(X509** issuer, X509_STORE_CTX* ctx, X509* cert) {
+  ERR_set_mark();
+  bool in_dates = false;
+  X509* best = best_issuer(ctx, cert, in_dates);
+  if (!in_dates && add_from_bundle(X509_STORE_CTX_get0_store(ctx), X509_get_issuer_name(cert))) {
+    X509_free(best);
+    best = best_issuer(ctx, cert, in_dates);
+  }
+  ERR_pop_to_mark();
+  *issuer = best;
+  return best != nullptr ? 1 : 0;
+}
+
 // What the process trusts: kept until it ends, so that nothing of it is freed
 // after OpenSSL has been cleaned up at exit.
 struct Roots {
@@ -164,9 +261,9 @@ std::optional<RootFiles> libcurl_root_files() {
 // A new store trusting what libcurl's defaults trust: the directory's roots,
 // each read by name when a chain first needs it (the one or two a run uses,
 // instead of the whole bundle, which took most of the program's start-up and
-// a large part of its memory), then the bundle's, for roots the directory
-// lacks. Null when it cannot be made whole; the next connection tries again.
-// With the roots' mutex held.
+// a large part of its memory), then the bundle's, for issuers the directory
+// does not serve. Null when it cannot be made whole; the next connection
+// tries again. With the roots' mutex held.
 X509_STORE* new_platform_store(Roots& state) {
   if (!state.files) state.files = libcurl_root_files();
   if (!state.files) return nullptr;
@@ -187,7 +284,10 @@ X509_STORE* new_platform_store(Roots& state) {
     auto* data = lookup == nullptr ? nullptr : new (std::nothrow) BundleRef(state.bundle);
     whole = data != nullptr && X509_LOOKUP_set_method_data(lookup, data) == 1;
     if (!whole) delete data;
+    const int index = whole ? bundle_index() : -1;
+    whole = index >= 0 && X509_STORE_set_ex_data(store, index, data) == 1;
   }
+  X509_STORE_set_get_issuer(store, &look_up_issuer);
   ERR_clear_error();
   if (!whole) {
     X509_STORE_free(store);
@@ -242,6 +342,12 @@ void use_root_files(std::optional<RootFiles> files) {
   // Connections hold their own reference to the store they were given.
   if (state.shared != nullptr) X509_STORE_free(state.shared);
   state.shared = nullptr;
+}
+
+bool root_bundle_read() {
+  Roots& state = roots();
+  std::lock_guard lock(state.mutex);
+  return state.bundle != nullptr && state.bundle->was_read();
 }
 
 // The TLS context gets the store; libcurl is told to load no roots itself.

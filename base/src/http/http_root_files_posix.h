@@ -18,4 +18,8 @@ struct RootFiles {
 // already open keep what they trusted.
 void use_root_files(std::optional<RootFiles> files);
 
+// Whether a chain has had the bundle read since use_root_files was last
+// called. For tests: a run that the directory serves leaves it unread.
+bool root_bundle_read();
+
 }  // namespace base

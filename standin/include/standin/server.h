@@ -104,6 +104,9 @@ class Server {
   std::string origin() const;
   // The PEM of the CA that signed the server certificate.
   const std::string& ca_pem() const;
+  // The PEM of that CA's private key, for tests that issue other
+  // certificates in its name (a renewed or an expired copy of it).
+  const std::string& ca_key_pem() const;
   // Empty while the server runs; otherwise why it could not start (then
   // port() is 0).
   const std::string& start_error() const;
