@@ -25,6 +25,7 @@
 #include <thread>
 
 #include "base/cancel_scope.h"
+#include "base/utf8.h"
 #include "interrupt_router.h"
 #include "line_editor_library.h"
 #include "vendra-shell/tab_completer.h"
@@ -147,6 +148,7 @@ int columns_of(const std::wstring& text) {
 // interrupt can end the wait for it.
 int read_char(EditLine* editor, wchar_t* out);
 unsigned char complete_at_cursor(EditLine* editor, int key);
+unsigned char clear_keeping_search(EditLine* editor, int key);
 char* prompt_text(EditLine* editor);
 
 }  // namespace
@@ -207,6 +209,10 @@ class TerminalLineSource::Impl {
     editing().el_wset(editor_, EL_ADDFN, L"vendra-complete",
                       L"complete a command word or place name", complete_at_cursor);
     editing().el_set(editor_, EL_BIND, "^I", "vendra-complete", nullptr);
+    editing().el_wset(editor_, EL_ADDFN, L"vendra-clear-screen",
+                      L"clear the screen, the search line kept above the prompt",
+                      clear_keeping_search);
+    editing().el_set(editor_, EL_BIND, "^L", "vendra-clear-screen", nullptr);
   }
 
   ~Impl() {
@@ -350,15 +356,23 @@ class TerminalLineSource::Impl {
     return result.beep ? CC_REFRESH_BEEP : CC_REFRESH;
   }
 
+  // Ctrl-L: the search line at the top of the cleared screen, then the prompt
+  // and the line, the cursor where it was, as after a stop.
+  unsigned char clear_screen() {
+    std::fputs("\x1b[H\x1b[2J", stdout);
+    std::fputs(above_prompt_.c_str(), stdout);
+    editing().el_set(editor_, EL_REFRESH);
+    return CC_NORM;
+  }
+
   // 1 for a character, 0 at the end of input, -1 when interrupted.
   int next_char(wchar_t* out) {
     // The Ctrl-E that took the cursor to the end came first.
     if (interrupted_) return -1;
-    std::array<unsigned char, 4> bytes{};
-    std::size_t have = 0;
-    std::size_t need = 1;
-    while (have < need) {
-      if (have == 0) draw_again_if_asked();
+    // A byte ends one character, or two when it does not continue the one
+    // begun (U+FFFD) and starts or is the next.
+    while (keys_.empty()) {
+      if (!in_character_) draw_again_if_asked();
       std::array<pollfd, 2> fds{{{STDIN_FILENO, POLLIN, 0}, {wake_pipe_[0], POLLIN, 0}}};
       if (poll(fds.data(), fds.size(), -1) < 0) {
         if (errno == EINTR) continue;
@@ -373,29 +387,36 @@ class TerminalLineSource::Impl {
         }
         drain_wakeups();
         interrupted_ = true;
-        if (have != 0) return -1;
+        // The line is dropped, and the bytes of a character begun with it.
+        if (drop_character()) return -1;
         *out = kMoveToEnd;
         return 1;
       }
-      const auto got = read(STDIN_FILENO, &bytes[have], 1);
+      char byte = 0;
+      const auto got = read(STDIN_FILENO, &byte, 1);
       if (got < 0 && errno == EINTR) continue;
-      if (got <= 0) return have == 0 ? 0 : -1;
-      if (have == 0) {
-        const unsigned char lead = bytes[0];
-        need = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-      }
-      ++have;
+      if (got <= 0) return drop_character() ? -1 : 0;
+      key_decoder_.decode(std::string_view(&byte, 1), false, keys_);
+      in_character_ = keys_.empty();
     }
-    std::mbstate_t state{};
-    wchar_t wide = 0;
-    const auto used =
-        std::mbrtowc(&wide, reinterpret_cast<const char*>(bytes.data()), have, &state);
-    *out = used == static_cast<std::size_t>(-1) || used == static_cast<std::size_t>(-2) ? L'\uFFFD'
-                                                                                        : wide;
+    // The decoder's text is UTF-8 whole, and the line editor's characters
+    // are code points (LC_CTYPE is UTF-8).
+    const base::Utf8Char key = base::next_utf8_char(keys_);
+    keys_.erase(0, key.length);
+    *out = static_cast<wchar_t>(key.code_point);
     return 1;
   }
 
  private:
+  // Ends a character begun, its bytes dropped; whether there was one.
+  bool drop_character() {
+    if (!in_character_) return false;
+    key_decoder_.decode({}, true, keys_);
+    keys_.clear();
+    in_character_ = false;
+    return true;
+  }
+
   // What the line being edited needs drawn again, asked for by the watcher.
   enum class Redraw { kNone, kResized, kResumed };
 
@@ -652,6 +673,11 @@ class TerminalLineSource::Impl {
   std::optional<Wait> wait_;       // guarded by state_mutex_
   TabCompleter* completer_ = nullptr;
   bool interrupted_ = false;
+  // The terminal's bytes as characters: those decoded and not yet given to
+  // the line editor, and whether the bytes read end inside one.
+  base::Utf8StreamDecoder key_decoder_;
+  std::string keys_;
+  bool in_character_ = false;
   std::array<struct sigaction, kWatchedSignals.size()> previous_actions_{};
   sigset_t previous_mask_{};
   std::thread watcher_;
@@ -671,6 +697,10 @@ char* prompt_text(EditLine* editor) { return const_cast<char*>(impl_of(editor).p
 
 unsigned char complete_at_cursor(EditLine* editor, int /*key*/) {
   return impl_of(editor).complete(editor);
+}
+
+unsigned char clear_keeping_search(EditLine* editor, int /*key*/) {
+  return impl_of(editor).clear_screen();
 }
 
 }  // namespace
