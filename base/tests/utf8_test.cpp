@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 namespace base {
 namespace {
@@ -41,6 +42,47 @@ TEST(IsValidUtf8, AcceptsWellFormedAndRejectsEveryMalformedKind) {
     EXPECT_EQ(is_valid_utf8(ascii + c.bytes + ascii), c.valid) << "inside: " << c.bytes;
     EXPECT_EQ(is_valid_utf8(std::string(63, 'a') + c.bytes), c.valid)
         << "at a block end: " << c.bytes;
+  }
+}
+
+// Fed a byte at a time, as a terminal's keys come: the text each byte gives
+// and, last, what the end of the bytes gives, joined by "|". A character
+// comes out with the byte that ends it, and a malformed byte never holds
+// back the bytes after it.
+TEST(Utf8StreamDecoder, GivesEachCharacterWithTheByteThatEndsIt) {
+  struct Case {
+    std::string_view what;
+    std::string bytes;
+    std::string pieces;
+  };
+  const Case cases[] = {
+      {"ASCII", "ab", "a|b|"},
+      {"two bytes", "\xC3\xB8", "|ø|"},
+      {"four bytes", "\xF0\x9F\x98\x80", "|||\U0001F600|"},
+      {"a four-byte lead before Enter", "\xF0\r", "|\uFFFD\r|"},
+      {"Latin-1 ö before Enter", "\xF6\r", "\uFFFD|\r|"},
+      {"a lone continuation byte before Enter", "\x80\r", "\uFFFD|\r|"},
+      {"three of four bytes before a key",
+       "\xF0\x9F\x98"
+       "a",
+       "|||\uFFFDa|"},
+      {"a lead cut short by another", "\xE2\xC3\xB8", "|\uFFFD|ø|"},
+      {"a surrogate's lead, then a byte it cannot take", "\xED\xA0", "|\uFFFD\uFFFD|"},
+      {"unfinished at the end", "\xE2\x82", "||\uFFFD"},
+  };
+  for (const Case& c : cases) {
+    Utf8StreamDecoder decoder;
+    std::string pieces;
+    for (const char byte : c.bytes) {
+      std::string text;
+      decoder.decode(std::string_view(&byte, 1), false, text);
+      pieces += text + "|";
+    }
+    decoder.decode({}, true, pieces);
+    EXPECT_EQ(pieces, c.pieces) << c.what;
+    std::string again;
+    decoder.decode("\xC3\xB8", false, again);
+    EXPECT_EQ(again, "ø") << c.what << ", then new bytes";
   }
 }
 

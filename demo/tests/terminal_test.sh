@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Drives the demo at a real terminal (tmux): editing with the arrow keys,
 # history, Tab completion, Ctrl-C cancelling a stalled request, the line that
-# says a request waits, Ctrl-Z and fg, a window made narrower, Ctrl-D.
+# says a request waits, Ctrl-Z and fg, bytes that are not UTF-8, Ctrl-L, a
+# window made narrower, Ctrl-D.
 # Usage: terminal_test.sh path/to/vendra-demo
 set -euo pipefail
 
@@ -259,6 +260,35 @@ wait_for '^request cancelled$'
 poll "a fresh prompt" fresh_prompt
 [ "$(last_rows 4)" = '^C/request cancelled/Nørre Torv -> Harbour/T>/' ] ||
   fail "the screen after a request resumed and cancelled"
+
+# A byte that is not UTF-8 (a four-byte lead, Latin-1's ö, a lone
+# continuation byte) reads as U+FFFD and takes no key after it: the command
+# runs on the Enter that follows. A character sent a byte at a time arrives whole.
+for byte in f0 f6 80; do
+  type_text "x$byte"
+  key -H "$byte"
+  key Enter
+  wait_for "^unknown command 'x$byte�'\$"
+done
+type_text 'loc N'
+key -H c3
+key -H b8
+wait_for '^T> loc Nø$'
+key C-u
+
+# Ctrl-L clears the screen and draws the search line again above the prompt,
+# the line and the cursor as they were.
+type_text 'to Tow'
+key Left Left
+key C-l
+top_rows() { t capture-pane -t "$session" -p | sed 's/ *$//' | head -n "$1" | tr '\n' '/'; }
+cleared() { [ "$(top_rows 3)" = 'Nørre Torv -> Harbour/T> to Tow//' ]; }
+poll "the screen cleared, the search line above the prompt" cleared
+[ "$(cursor_column)" = 7 ] || fail "the cursor after Ctrl-L is at column $(cursor_column), not 7"
+type_text '!'
+wait_for '^T> to T!ow$'
+key End
+key C-u
 
 # A window made narrower: the wrapped line being typed is laid out for the
 # new width, and editing at its start goes on right.

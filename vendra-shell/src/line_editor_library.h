@@ -28,4 +28,7 @@ struct LineEditorLibrary {
 // thread.
 const LineEditorLibrary* line_editor_library();
 
+// The functions, once line_editor_library() has found them.
+inline const LineEditorLibrary& editing() { return *line_editor_library(); }
+
 }  // namespace vendra_shell

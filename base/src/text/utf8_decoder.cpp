@@ -58,4 +58,13 @@ bool Utf8Decoder::finish(ByteQueue& /*queue*/, Utf8Writer& out) {
   return false;
 }
 
+Utf8StreamDecoder::Utf8StreamDecoder() : decoder_(std::make_unique<Utf8Decoder>()) {}
+Utf8StreamDecoder::~Utf8StreamDecoder() = default;
+Utf8StreamDecoder::Utf8StreamDecoder(Utf8StreamDecoder&&) noexcept = default;
+Utf8StreamDecoder& Utf8StreamDecoder::operator=(Utf8StreamDecoder&&) noexcept = default;
+
+void Utf8StreamDecoder::decode(std::string_view piece, bool last, std::string& out) {
+  decoder_->decode(piece, last, out);
+}
+
 }  // namespace base
