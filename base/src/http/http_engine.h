@@ -86,6 +86,9 @@ class Engine {
   void end_cancelled();
   void answer_headers();
   void end_finished();
+  // Sends a redirected request on to its next hop on the same handle, so
+  // that its connection is kept, or ends it.
+  void follow(RunningMap::iterator it, CURLcode code);
   void finish_stopping();
 
   std::string start_error_;

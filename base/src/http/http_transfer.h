@@ -34,6 +34,8 @@ struct TransferContext {
 
 // One easy handle set up for one request, with what it receives of the
 // answer being read: after a redirect nothing of the earlier answer stays.
+// libcurl follows no redirect itself: the engine sends each hop on the same
+// handle, so that its connection is kept.
 class Transfer {
  public:
   static Result<std::unique_ptr<Transfer>, HttpError> make(const RequestPlan& plan,
@@ -53,6 +55,12 @@ class Transfer {
   // The answer, or the failure, once libcurl has reported `code` for it.
   HttpResult result(CURLcode code);
 
+  // Whether the answer for which libcurl reported `code` is a redirect to
+  // follow. The handle then leaves the multi handle, next_hop sets it up for
+  // the redirect's target, or fails, and it is added again.
+  bool redirected(CURLcode code) const;
+  Result<Ok, HttpError> next_hop(CURLcode code);
+
  private:
   Transfer() = default;
   static size_t on_header(char* data, size_t size, size_t count, void* user);
@@ -64,10 +72,14 @@ class Transfer {
   CURL* easy_ = nullptr;
   curl_mime* mime_ = nullptr;
   bool headers_only_ = false;
+  bool post_ = false;
+  int redirects_ = 0;
+  long redirect_status_ = 0;  // of the last redirect followed
   // Of the answer being read.
   long status_ = 0;
   std::string content_type_;
-  bool has_location_ = false;
+  std::string location_;   // the first Location that is not empty
+  bool redirect_ = false;  // a 3xx with a Location: its body goes nowhere
   bool in_headers_ = false;
   bool headers_ended_ = false;  // of an answer other than 1xx
   bool final_headers_in_ = false;
