@@ -216,7 +216,7 @@ void Engine::begin(Job& job) {
     return;
   }
   try {
-    const TransferContext context{job.client->share, job.client->cookies,
+    const TransferContext context{job.client->share, job.client->cookies.get(),
                                   job.client->extra_ca.get()};
     auto transfer = Transfer::make(job.plan, context);
     if (!transfer) {

@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "http_transfer.h"
 
@@ -64,9 +65,7 @@ Result<Ok, HttpError> Transfer::next_hop(CURLcode code) {
   const char* resolved = nullptr;
   if (code == CURLE_OK) curl_easy_getinfo(easy_, CURLINFO_REDIRECT_URL, &resolved);
   const std::string target = resolved != nullptr ? std::string(resolved) : location_;
-  const char* base = nullptr;
-  curl_easy_getinfo(easy_, CURLINFO_EFFECTIVE_URL, &base);
-  auto next = resolve(base != nullptr ? base : "", target);
+  auto next = resolve(url_.c_str(), target);
   if (!next) {
     HttpError error = std::move(next).error();
     error.status = status_;
@@ -81,6 +80,12 @@ Result<Ok, HttpError> Transfer::next_hop(CURLcode code) {
   if (set != CURLE_OK) {
     return fail(
         HttpError{std::string("cannot set up the request: ") + curl_easy_strerror(set), status_});
+  }
+  url_ = std::move(next).value();
+  if (auto sent = send_cookies(); !sent) {
+    HttpError error = sent.error();
+    error.status = status_;
+    return fail(std::move(error));
   }
   ++redirects_;
   redirect_status_ = status_;

@@ -61,6 +61,8 @@ Result<std::unique_ptr<Transfer>, HttpError> Transfer::make(const RequestPlan& p
   transfer->easy_ = easy;
   transfer->headers_only_ = plan.headers_only;
   transfer->post_ = plan.post;
+  transfer->url_ = plan.url;
+  transfer->cookies_ = context.cookies;
   transfer->sink_ = plan.sink;
 
   CURLcode code = CURLE_OK;
@@ -88,15 +90,13 @@ Result<std::unique_ptr<Transfer>, HttpError> Transfer::make(const RequestPlan& p
   set(CURLOPT_HEADERDATA, transfer.get());
   set(CURLOPT_WRITEFUNCTION, &Transfer::on_body);
   set(CURLOPT_WRITEDATA, transfer.get());
-  if (context.cookies) {
-    // The empty file name turns the cookie engine on without reading a file;
-    // without it a handle would not send the shared cookies.
-    set(CURLOPT_COOKIEFILE, "");
-  }
+  // libcurl's cookie engine stays off: the client's own store sets the
+  // Cookie header of each hop.
   if (context.share != nullptr) set(CURLOPT_SHARE, context.share);
   if (code != CURLE_OK) {
     return fail(HttpError{std::string("cannot set up the request: ") + curl_easy_strerror(code)});
   }
+  if (auto sent = transfer->send_cookies(); !sent) return fail(sent.error());
 
   if (plan.post) {
     transfer->mime_ = curl_mime_init(easy);
@@ -141,6 +141,7 @@ void Transfer::on_header_line(std::string_view line) {
     }
     content_type_.clear();
     location_.clear();
+    set_cookies_.clear();
     redirect_ = false;
     body_.clear();
     in_headers_ = true;
@@ -153,6 +154,7 @@ void Transfer::on_header_line(std::string_view line) {
     in_headers_ = false;
     if (status_ >= 100 && status_ <= 199) return;
     headers_ended_ = true;
+    store_cookies();
     // The one place where a redirect is told from a final answer: a 3xx
     // with a Location, which libcurl resolves at the answer's end.
     redirect_ = status_ >= 300 && status_ <= 399 && !location_.empty();
@@ -163,7 +165,31 @@ void Transfer::on_header_line(std::string_view line) {
     content_type_ = header_value(line);
   } else if (location_.empty() && is_header(line, "location")) {
     location_ = header_value(line);
+  } else if (cookies_ != nullptr && is_header(line, "set-cookie")) {
+    // The parser takes white space away as the cookie rules say.
+    set_cookies_.emplace_back(line.substr(line.find(':') + 1));
   }
+}
+
+Result<Ok, HttpError> Transfer::send_cookies() {
+  if (cookies_ == nullptr) return Ok{};
+  std::string header;
+  if (const auto url = cookie_url(url_)) header = cookies_->cookie_header(*url);
+  // A header set afresh for every hop, or none.
+  const CURLcode code =
+      curl_easy_setopt(easy_, CURLOPT_COOKIE, header.empty() ? nullptr : header.c_str());
+  if (code != CURLE_OK) {
+    return fail(HttpError{std::string("cannot set up the request: ") + curl_easy_strerror(code)});
+  }
+  return Ok{};
+}
+
+void Transfer::store_cookies() {
+  if (cookies_ == nullptr || set_cookies_.empty()) return;
+  if (const auto url = cookie_url(url_)) {
+    for (const std::string& set_cookie : set_cookies_) cookies_->receive(set_cookie, *url);
+  }
+  set_cookies_.clear();
 }
 
 HttpResponse Transfer::headers() const { return HttpResponse{status_, content_type_, {}}; }

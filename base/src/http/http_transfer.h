@@ -9,6 +9,7 @@
 
 #include "answer_body.h"
 #include "base/http_client.h"
+#include "cookie_store.h"
 #include "http_extra_ca.h"
 
 namespace base {
@@ -25,10 +26,10 @@ struct RequestPlan {
   std::shared_ptr<BodySink> sink{};
 };
 
-// What every transfer of one client shares; extra_ca may be null.
+// What every transfer of one client shares; cookies and extra_ca may be null.
 struct TransferContext {
   CURLSH* share = nullptr;
-  bool cookies = false;
+  CookieStore* cookies = nullptr;
   const ExtraCa* extra_ca = nullptr;
 };
 
@@ -66,6 +67,9 @@ class Transfer {
   static size_t on_header(char* data, size_t size, size_t count, void* user);
   static size_t on_body(char* data, size_t size, size_t count, void* user);
   void on_header_line(std::string_view line);
+  // Each hop's own cookies, and what each answer sets, against its own URL.
+  Result<Ok, HttpError> send_cookies();
+  void store_cookies();
   void append_body(std::string_view bytes);
   HttpError error_for(CURLcode code) const;
 
@@ -73,6 +77,9 @@ class Transfer {
   curl_mime* mime_ = nullptr;
   bool headers_only_ = false;
   bool post_ = false;
+  std::string url_;  // of the hop being sent
+  CookieStore* cookies_ = nullptr;
+  std::vector<std::string> set_cookies_;  // of the answer being read
   int redirects_ = 0;
   long redirect_status_ = 0;  // of the last redirect followed
   // Of the answer being read.
