@@ -94,7 +94,7 @@ CookieTime civil_to_cookie_time(std::int64_t year, int month, int day, int hour,
   const std::int64_t day_of_era =
       year_of_era * 365 + year_of_era / 4 - year_of_era / 100 + day_of_year;
   const std::int64_t days = era * 146097 + day_of_era - 719468;
-  return days * 86400 + hour * 3600 + minute * 60 + second;
+  return days * 86400 + std::int64_t{hour} * 3600 + std::int64_t{minute} * 60 + second;
 }
 
 std::optional<CookieTime> parse_cookie_date(std::string_view text) {
