@@ -1,12 +1,26 @@
 #include "cookie_store.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 namespace base {
 namespace {
+
+// The text with every "%" replaced by the number.
+std::string numbered(std::string_view text, int number) {
+  std::string out;
+  for (const char c : text) {
+    if (c == '%') {
+      out.append(std::to_string(number));
+    } else {
+      out.push_back(c);
+    }
+  }
+  return out;
+}
 
 // What the stand-in cannot show: plain http, names deep under a domain,
 // and the limits. The clock is the test's.
@@ -65,7 +79,7 @@ TEST_F(CookieStoreTest, ACookieMayHold4096BytesOfNameValueAndAttributes) {
 
 TEST_F(CookieStoreTest, FiftyADomainTheLongestUnusedGoingFirst) {
   for (int i = 0; i < 50; ++i) {
-    receive("https://example.com/", "c" + std::to_string(i) + "=1; Path=/p" + std::to_string(i));
+    receive("https://example.com/", numbered("c%=1; Path=/p%", i));
   }
   receive("https://other.example/", "o=1");
   // c0 is used again, so c1 is now the longest unused.
@@ -86,8 +100,7 @@ TEST_F(CookieStoreTest, FiftyADomainTheLongestUnusedGoingFirst) {
 TEST_F(CookieStoreTest, ThreeThousandInAllTheLongestUnusedGoingFirst) {
   for (int domain = 0; domain < 60; ++domain) {
     for (int i = 0; i < 50; ++i) {
-      receive("https://d" + std::to_string(domain) + ".example/",
-              "c" + std::to_string(i) + "=1; Path=/p" + std::to_string(i));
+      receive(numbered("https://d%.example/", domain), numbered("c%=1; Path=/p%", i));
     }
   }
   EXPECT_EQ(store_.size(), 3000u);
@@ -100,7 +113,7 @@ TEST_F(CookieStoreTest, ThreeThousandInAllTheLongestUnusedGoingFirst) {
 }
 
 TEST_F(CookieStoreTest, ExpiredCookiesGoBeforeAnyOther) {
-  for (int i = 0; i < 49; ++i) receive("https://example.com/", "c" + std::to_string(i) + "=1");
+  for (int i = 0; i < 49; ++i) receive("https://example.com/", numbered("c%=1", i));
   receive("https://example.com/", "x=1; Max-Age=5");
   now_ += 10;
   // x has expired: the new cookie takes its room, and c0 stays.
