@@ -47,9 +47,8 @@ class Transfer {
 
   CURL* easy() const { return easy_; }
   bool headers_only() const { return headers_only_; }
-  // Whether the headers of the answer that ends the redirects are all in, as
-  // far as libcurl has shown it; a redirect's are not known to be final
-  // before its body or the transfer's end.
+  // Whether the headers of the answer that ends the redirects are all in:
+  // those of an answer that is no redirect (a 3xx with a Location).
   bool final_headers_in() const { return final_headers_in_; }
   // The status and Content-Type of that answer, with no body.
   HttpResponse headers() const;
