@@ -36,6 +36,10 @@ TEST(CancelScopeTest, CancelEndsTheRequestWhereverItIsHeld) {
   server.add_route(
       {.path = "/body-held", .body = "held", .close = standin::Route::Close::kHoldBody});
   server.add_route({.path = "/moved", .redirect_to = "/slow"});
+  server.add_route({.path = "/moved-held",
+                    .body = "moved",
+                    .redirect_to = "/slow",
+                    .close = standin::Route::Close::kHoldBody});
   server.add_route({.path = "/slow", .body = "late", .delay = 60s});
   standin::SilentPeer queued(standin::SilentPeer::Mode::kNeverAccept);
   standin::SilentPeer mute(standin::SilentPeer::Mode::kAcceptAndHold);
@@ -56,6 +60,9 @@ TEST(CancelScopeTest, CancelEndsTheRequestWhereverItIsHeld) {
        [&] { return server.wait_for_held_bodies(1, kBound); }},
       {"after a redirect", server.origin() + "/moved",
        [&] { return server.wait_for_requests(2, kBound); }},
+      // The first case's body is still held.
+      {"reading a redirect's body", server.origin() + "/moved-held",
+       [&] { return server.wait_for_held_bodies(2, kBound); }},
   };
   for (const Case& c : cases) {
     server.clear_requests();

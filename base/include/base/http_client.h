@@ -41,8 +41,9 @@ struct FormPart {
 };
 
 struct HttpClientOptions {
-  // An in-memory cookie store shared by every request of this client and
-  // by no other client.
+  // An in-memory cookie store by the rules of RFC 6265, shared by every
+  // request of this client (each hop of a redirect its own cookies) and by
+  // no other client.
   bool cookies = false;
   // A CA certificate (PEM) trusted besides the platform's roots; tests and
   // the demo use it for the stand-in's certificate made at run time.

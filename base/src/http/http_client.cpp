@@ -1,5 +1,6 @@
 #include "base/http_client.h"
 
+#include <memory>
 #include <new>
 #include <utility>
 
@@ -12,7 +13,7 @@
 namespace base {
 
 // A client is its own connection pool and, when asked for, its own cookie
-// store; the process's one engine runs its requests.
+// store (never libcurl's); the process's one engine runs its requests.
 class HttpClient::Impl : public ClientShare {
  public:
   explicit Impl(std::shared_ptr<Engine> engine) : engine_(std::move(engine)) {}
@@ -32,16 +33,11 @@ class HttpClient::Impl : public ClientShare {
       if (!parsed) return fail(parsed.error());
       extra_ca = std::move(parsed).value();
     }
-    cookies = options.cookies;
+    if (options.cookies) cookies = std::make_unique<CookieStore>();
     CURLSH* made = curl_share_init();
     if (made == nullptr) return fail(HttpError{"cannot create the connection pool"});
     // Only the engine's thread uses the share, so it needs no lock functions.
-    bool shared = curl_share_setopt(made, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT) == CURLSHE_OK;
-    if (cookies) {
-      shared =
-          shared && curl_share_setopt(made, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE) == CURLSHE_OK;
-    }
-    if (!shared) {
+    if (curl_share_setopt(made, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT) != CURLSHE_OK) {
       curl_share_cleanup(made);
       return fail(HttpError{"cannot create the connection pool"});
     }

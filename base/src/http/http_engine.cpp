@@ -41,6 +41,15 @@ HttpResult guarded(Make make) noexcept {
   }
 }
 
+template <class Make>
+Result<Ok, HttpError> guarded_step(Make make) noexcept {
+  try {
+    return make();
+  } catch (const std::bad_alloc&) {
+    return fail(HttpError{kOutOfMemory});
+  }
+}
+
 HttpResult failed(const char* message) noexcept {
   return guarded([message]() -> HttpResult { return fail(HttpError{message}); });
 }
@@ -207,7 +216,7 @@ void Engine::begin(Job& job) {
     return;
   }
   try {
-    const TransferContext context{job.client->share, job.client->cookies,
+    const TransferContext context{job.client->share, job.client->cookies.get(),
                                   job.client->extra_ca.get()};
     auto transfer = Transfer::make(job.plan, context);
     if (!transfer) {
@@ -325,11 +334,35 @@ void Engine::end_finished() {
     const auto it = running_.find(message->easy_handle);
     if (it == running_.end()) continue;
     Transfer& transfer = *it->second.transfer;
+    if (transfer.redirected(code)) {
+      follow(it, code);
+      continue;
+    }
     end(it, guarded([&]() -> HttpResult {
           if (transfer.headers_only() && transfer.final_headers_in()) return transfer.headers();
           return transfer.result(code);
         }));
   }
+}
+
+void Engine::follow(RunningMap::iterator it, CURLcode code) {
+  // The command's cancellation counts between hops too.
+  if (is_cancelled(it->second.cancel)) {
+    end(it, failed(kCancelled));
+    return;
+  }
+  CURL* easy = it->first;
+  curl_multi_remove_handle(multi_, easy);
+  Result<Ok, HttpError> next = guarded_step([&] { return it->second.transfer->next_hop(code); });
+  if (next) {
+    if (const CURLMcode added = curl_multi_add_handle(multi_, easy); added != CURLM_OK) {
+      next = guarded_step([added]() -> Result<Ok, HttpError> {
+        return fail(
+            HttpError{std::string("cannot start the request: ") + curl_multi_strerror(added)});
+      });
+    }
+  }
+  if (!next) end(it, fail(std::move(next).error()));
 }
 
 }  // namespace base

@@ -14,17 +14,18 @@
 
 #include "base/http_client.h"
 #include "cancel_state.h"
+#include "cookie_store.h"
 #include "http_extra_ca.h"
 #include "http_transfer.h"
 
 namespace base {
 
-// What the engine keeps of one HttpClient: its share (connection pool and,
-// when asked for, cookie store) and its extra CA. The flags belong to the
-// engine's mutex.
+// What the engine keeps of one HttpClient: its share (connection pool), its
+// cookie store when asked for (the engine's thread alone uses it) and its
+// extra CA. The flags belong to the engine's mutex.
 struct ClientShare {
   CURLSH* share = nullptr;
-  bool cookies = false;
+  std::unique_ptr<CookieStore> cookies;
   std::shared_ptr<const ExtraCa> extra_ca;
   bool close_asked = false;
   bool closed = false;
@@ -86,6 +87,9 @@ class Engine {
   void end_cancelled();
   void answer_headers();
   void end_finished();
+  // Sends a redirected request on to its next hop on the same handle, so
+  // that its connection is kept, or ends it.
+  void follow(RunningMap::iterator it, CURLcode code);
   void finish_stopping();
 
   std::string start_error_;

@@ -12,8 +12,6 @@ namespace base {
 
 namespace {
 
-constexpr long kMaxRedirects = 10;
-
 // What a headers-only request still reads of a body so that its connection
 // can serve the next request; a longer body ends the transfer instead.
 constexpr std::size_t kDrainLimit = std::size_t{64} * 1024;
@@ -28,11 +26,13 @@ bool is_header(std::string_view line, std::string_view name) {
   return true;
 }
 
+// White space around a value is not part of it, as libcurl reads it.
 std::string_view header_value(std::string_view line) {
+  constexpr std::string_view kSpace = " \t\r\n\v\f";
   line.remove_prefix(line.find(':') + 1);
-  const auto first = line.find_first_not_of(" \t");
+  const auto first = line.find_first_not_of(kSpace);
   if (first == std::string_view::npos) return {};
-  const auto last = line.find_last_not_of(" \t");
+  const auto last = line.find_last_not_of(kSpace);
   return line.substr(first, last - first + 1);
 }
 
@@ -60,6 +60,9 @@ Result<std::unique_ptr<Transfer>, HttpError> Transfer::make(const RequestPlan& p
   if (easy == nullptr) return fail(HttpError{"cannot create a libcurl transfer"});
   transfer->easy_ = easy;
   transfer->headers_only_ = plan.headers_only;
+  transfer->post_ = plan.post;
+  transfer->url_ = plan.url;
+  transfer->cookies_ = context.cookies;
   transfer->sink_ = plan.sink;
 
   CURLcode code = CURLE_OK;
@@ -68,11 +71,9 @@ Result<std::unique_ptr<Transfer>, HttpError> Transfer::make(const RequestPlan& p
   };
   set(CURLOPT_ERRORBUFFER, transfer->error_);
   set(CURLOPT_URL, plan.url.c_str());
-  // Neither the first URL nor a redirect may reach files or other protocols.
+  // Neither the first URL nor a redirect may reach files or other protocols;
+  // every hop is a URL of its own (see next_hop).
   set(CURLOPT_PROTOCOLS_STR, "http,https");
-  set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  set(CURLOPT_FOLLOWLOCATION, 1L);
-  set(CURLOPT_MAXREDIRS, kMaxRedirects);
   set(CURLOPT_SSL_VERIFYPEER, 1L);
   set(CURLOPT_SSL_VERIFYHOST, 2L);
   if (code == CURLE_OK) code = trust_roots(easy, context.extra_ca);
@@ -89,15 +90,13 @@ Result<std::unique_ptr<Transfer>, HttpError> Transfer::make(const RequestPlan& p
   set(CURLOPT_HEADERDATA, transfer.get());
   set(CURLOPT_WRITEFUNCTION, &Transfer::on_body);
   set(CURLOPT_WRITEDATA, transfer.get());
-  if (context.cookies) {
-    // The empty file name turns the cookie engine on without reading a file;
-    // without it a handle would not send the shared cookies.
-    set(CURLOPT_COOKIEFILE, "");
-  }
+  // libcurl's cookie engine stays off: the client's own store sets the
+  // Cookie header of each hop.
   if (context.share != nullptr) set(CURLOPT_SHARE, context.share);
   if (code != CURLE_OK) {
     return fail(HttpError{std::string("cannot set up the request: ") + curl_easy_strerror(code)});
   }
+  if (auto sent = transfer->send_cookies(); !sent) return fail(sent.error());
 
   if (plan.post) {
     transfer->mime_ = curl_mime_init(easy);
@@ -141,7 +140,9 @@ void Transfer::on_header_line(std::string_view line) {
       std::from_chars(line.data() + code + 1, line.data() + line.size(), status_);
     }
     content_type_.clear();
-    has_location_ = false;
+    location_.clear();
+    set_cookies_.clear();
+    redirect_ = false;
     body_.clear();
     in_headers_ = true;
     headers_ended_ = false;
@@ -153,31 +154,56 @@ void Transfer::on_header_line(std::string_view line) {
     in_headers_ = false;
     if (status_ >= 100 && status_ <= 199) return;
     headers_ended_ = true;
-    // Whether libcurl follows a redirect is its own decision, which shows
-    // only in what it does next: the next answer's headers, this answer's
-    // body, or the end of the transfer.
-    final_headers_in_ = !(status_ >= 300 && status_ <= 399 && has_location_);
+    store_cookies();
+    // The one place where a redirect is told from a final answer: a 3xx
+    // with a Location, which libcurl resolves at the answer's end.
+    redirect_ = status_ >= 300 && status_ <= 399 && !location_.empty();
+    final_headers_in_ = !redirect_;
     return;
   }
   if (is_header(line, "content-type")) {
     content_type_ = header_value(line);
-  } else if (is_header(line, "location")) {
-    has_location_ = true;
+  } else if (location_.empty() && is_header(line, "location")) {
+    location_ = header_value(line);
+  } else if (cookies_ != nullptr && is_header(line, "set-cookie")) {
+    // The parser takes white space away as the cookie rules say.
+    set_cookies_.emplace_back(line.substr(line.find(':') + 1));
   }
+}
+
+Result<Ok, HttpError> Transfer::send_cookies() {
+  if (cookies_ == nullptr) return Ok{};
+  std::string header;
+  if (const auto url = cookie_url(url_)) header = cookies_->cookie_header(*url);
+  // A header set afresh for every hop, or none.
+  const CURLcode code =
+      curl_easy_setopt(easy_, CURLOPT_COOKIE, header.empty() ? nullptr : header.c_str());
+  if (code != CURLE_OK) {
+    return fail(HttpError{std::string("cannot set up the request: ") + curl_easy_strerror(code)});
+  }
+  return Ok{};
+}
+
+void Transfer::store_cookies() {
+  if (cookies_ == nullptr || set_cookies_.empty()) return;
+  if (const auto url = cookie_url(url_)) {
+    for (const std::string& set_cookie : set_cookies_) cookies_->receive(set_cookie, *url);
+  }
+  set_cookies_.clear();
 }
 
 HttpResponse Transfer::headers() const { return HttpResponse{status_, content_type_, {}}; }
 
 size_t Transfer::on_body(char* data, size_t size, size_t count, void* user) {
   auto* transfer = static_cast<Transfer*>(user);
+  // A redirect's body is read to the end, so that its connection can serve
+  // the next hop, and nobody gets it.
+  if (transfer->redirect_) return size * count;
   if (transfer->headers_only_) {
-    if (transfer->headers_ended_) transfer->final_headers_in_ = true;
     // Read only to keep the connection; nobody waits for these bytes.
     transfer->drained_ += size * count;
     return transfer->drained_ > kDrainLimit ? 0 : size * count;
   }
-  // libcurl passes on no body of an answer it follows.
-  if (transfer->headers_ended_) transfer->final_headers_in_ = true;
   try {
     const std::string_view bytes(data, size * count);
     if (transfer->sink_ == nullptr) {
@@ -214,6 +240,9 @@ HttpError Transfer::error_for(CURLcode code) const {
   }
   HttpError error{detail.empty() ? std::string(curl_easy_strerror(code)) : std::string(detail)};
   curl_easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &error.status);
+  // A hop that failed before its answer: the redirect that led to it is the
+  // last answer received.
+  if (error.status == 0) error.status = redirect_status_;
   return error;
 }
 

@@ -9,6 +9,7 @@
 
 #include "answer_body.h"
 #include "base/http_client.h"
+#include "cookie_store.h"
 #include "http_extra_ca.h"
 
 namespace base {
@@ -25,15 +26,17 @@ struct RequestPlan {
   std::shared_ptr<BodySink> sink{};
 };
 
-// What every transfer of one client shares; extra_ca may be null.
+// What every transfer of one client shares; cookies and extra_ca may be null.
 struct TransferContext {
   CURLSH* share = nullptr;
-  bool cookies = false;
+  CookieStore* cookies = nullptr;
   const ExtraCa* extra_ca = nullptr;
 };
 
 // One easy handle set up for one request, with what it receives of the
 // answer being read: after a redirect nothing of the earlier answer stays.
+// libcurl follows no redirect itself: the engine sends each hop on the same
+// handle, so that its connection is kept.
 class Transfer {
  public:
   static Result<std::unique_ptr<Transfer>, HttpError> make(const RequestPlan& plan,
@@ -44,30 +47,45 @@ class Transfer {
 
   CURL* easy() const { return easy_; }
   bool headers_only() const { return headers_only_; }
-  // Whether the headers of the answer that ends the redirects are all in, as
-  // far as libcurl has shown it; a redirect's are not known to be final
-  // before its body or the transfer's end.
+  // Whether the headers of the answer that ends the redirects are all in:
+  // those of an answer that is no redirect (a 3xx with a Location).
   bool final_headers_in() const { return final_headers_in_; }
   // The status and Content-Type of that answer, with no body.
   HttpResponse headers() const;
   // The answer, or the failure, once libcurl has reported `code` for it.
   HttpResult result(CURLcode code);
 
+  // Whether the answer for which libcurl reported `code` is a redirect to
+  // follow. The handle then leaves the multi handle, next_hop sets it up for
+  // the redirect's target, or fails, and it is added again.
+  bool redirected(CURLcode code) const;
+  Result<Ok, HttpError> next_hop(CURLcode code);
+
  private:
   Transfer() = default;
   static size_t on_header(char* data, size_t size, size_t count, void* user);
   static size_t on_body(char* data, size_t size, size_t count, void* user);
   void on_header_line(std::string_view line);
+  // Each hop's own cookies, and what each answer sets, against its own URL.
+  Result<Ok, HttpError> send_cookies();
+  void store_cookies();
   void append_body(std::string_view bytes);
   HttpError error_for(CURLcode code) const;
 
   CURL* easy_ = nullptr;
   curl_mime* mime_ = nullptr;
   bool headers_only_ = false;
+  bool post_ = false;
+  std::string url_;  // of the hop being sent
+  CookieStore* cookies_ = nullptr;
+  std::vector<std::string> set_cookies_;  // of the answer being read
+  int redirects_ = 0;
+  long redirect_status_ = 0;  // of the last redirect followed
   // Of the answer being read.
   long status_ = 0;
   std::string content_type_;
-  bool has_location_ = false;
+  std::string location_;   // the first Location that is not empty
+  bool redirect_ = false;  // a 3xx with a Location: its body goes nowhere
   bool in_headers_ = false;
   bool headers_ended_ = false;  // of an answer other than 1xx
   bool final_headers_in_ = false;

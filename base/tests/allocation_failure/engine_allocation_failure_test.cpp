@@ -94,5 +94,41 @@ TEST(EngineAllocationFailureTest, EachFailedAllocationFailsOneRequestOnly) {
   EXPECT_GT(failed_requests, 0);
 }
 
+TEST(EngineAllocationFailureTest, AFailedAllocationOnARedirectOrACookieFailsItsRequestOnly) {
+  standin::Server server;
+  server.add_route({.path = "/moved",
+                    .headers = {{"Set-Cookie", "a=1; Path=/"}, {"Set-Cookie", "b=2; Max-Age=60"}},
+                    .body = "moved",
+                    .redirect_to = "/here"});
+  server.add_route({.path = "/here", .body = "here"});
+  server.add_route({.path = "/second", .body = "two"});
+  const HttpClientOptions options{.cookies = true, .extra_ca_pem = server.ca_pem()};
+  ASSERT_TRUE(HttpClient::create(options));
+  g_failing_thread = Engine::get().value()->thread_id();
+
+  int failed_requests = 0;
+  int clean_runs_in_a_row = 0;
+  for (long n = 1; clean_runs_in_a_row < 2 && n < 5000; ++n) {
+    const long failures_before = g_failures.load();
+    auto client = HttpClient::create(options);
+    ASSERT_TRUE(client) << "n = " << n;
+    g_countdown = n;
+    const HttpResult first = client->get(server.origin() + "/moved").get();
+    g_countdown = 0;
+    const bool failed_one = g_failures.load() > failures_before;
+    if (!first) ++failed_requests;
+    EXPECT_TRUE(first || failed_one) << "n = " << n << ": " << first.error().message;
+    if (first) {
+      EXPECT_EQ(first->body, "here") << "n = " << n;
+    }
+
+    const HttpResult second = client->get(server.origin() + "/second").get();
+    ASSERT_TRUE(second) << "n = " << n << ": " << second.error().message;
+    EXPECT_EQ(second->body, "two");
+    clean_runs_in_a_row = failed_one ? 0 : clean_runs_in_a_row + 1;
+  }
+  EXPECT_GT(failed_requests, 0);
+}
+
 }  // namespace
 }  // namespace base
