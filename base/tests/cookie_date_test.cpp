@@ -119,6 +119,15 @@ TEST(CookieDateTest, TheAlgorithmReadsWhatItsGrammarAllows) {
       {"1 Jan 2020", std::nullopt},
       {"", std::nullopt},
       {"   ", std::nullopt},
+      // From the http-state suite's dates: the first token that fits the time
+      // is the time, even out of range; a number of two digits is a day
+      // before it is a year; "00:" and "00:00" are no time, though the suite
+      // reads this one as midnight.
+      {"Sat, 15-Apr-17 91:22:33 21:01:22", std::nullopt},
+      {"98 April 17 21:01:22", std::nullopt},
+      {"15 17 Apr 21:01:22", Date{2017, 4, 15, 21, 1, 22}},
+      {"Sat, 15-Apr-17 ::00 21:01:22", Date{2017, 4, 15, 21, 1, 22}},
+      {"Mon, 01-Jan-2011 00: 00:00 GMT", std::nullopt},
       // The epoch's first second.
       {"Thu, 01 Jan 1970 00:00:00 GMT", Date{1970, 1, 1, 0, 0, 0}},
       {"Wed, 31 Dec 1969 23:59:59 GMT", Date{1969, 12, 31, 23, 59, 59}},

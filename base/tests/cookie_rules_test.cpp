@@ -129,8 +129,17 @@ TEST_F(CookieRulesTest, SetCookieOnOneAnswerTheCookieHeaderOnTheNext) {
         {"L/p", ""}}},
       {"the last Path counts",
        {{"L/", "", {"a=1; Path=/p; Path=/q"}}, {"L/q", "a=1"}, {"L/p", ""}}},
-      {"paths match by their bytes, letter case included",
-       {{"L/", "", {"a=1; Path=/Dir"}}, {"L/dir", ""}, {"L/Dir/x", "a=1"}}},
+      {"white space around an attribute's \"=\" is not the name's or the value's",
+       // http-state parser 0029
+       {{"L/", "", {"a=b;       path    =       /p   ", "x=y;\tpath\t=\t/book\t"}},
+        {"L/p", "a=b"},
+        {"L/book/x", "x=y"}}},
+      {"paths match by their bytes, letter case and escapes included",
+       // http-state parser 0028 and the disabled 0029, which takes /f%6Fo for /foo
+       {{"L/", "", {"a=1; Path=/Dir", "b=2; Path=/%44ir"}},
+        {"L/dir", ""},
+        {"L/Dir/x", "a=1"},
+        {"L/%44ir", "b=2"}}},
 
       // Order (section 5.4): longer paths first, then the earlier made.
       {"longer paths first, then the earlier made",
@@ -141,6 +150,14 @@ TEST_F(CookieRulesTest, SetCookieOnOneAnswerTheCookieHeaderOnTheNext) {
        {{"L/", "", {"foo1=bar; Path=/a"}},
         {"L/", "", {"foo2=qux; Path=/"}},
         {"L/a", "foo1=bar; foo2=qux"}}},
+      {"by path length whatever the domain; a replaced cookie keeps its place",
+       // http-state parser ORDERING0001, whose expectation puts val5 last
+       {{"A/cookie-parser",
+         "",
+         {"key=val0;", "key=val1; path=/cookie-parser-result", "key=val2; path=/",
+          "key=val3; path=/bar", "key=val4; domain=.vendra.localhost",
+          "key=val5; domain=.vendra.localhost; path=/cookie-parser-result/foo"}},
+        {"A/cookie-parser-result/foo/baz", "key=val5; key=val1; key=val2; key=val4"}}},
 
       // Replacement (section 5.3, step 11).
       {"a cookie of the same name, domain and path replaces the old, keeping its place",

@@ -47,6 +47,18 @@ TEST_F(CookieStoreTest, SecureCookiesGoToHttpsOnly) {
   EXPECT_EQ(header("https://example.com/"), "a=1; b=2; c=3");
 }
 
+TEST_F(CookieStoreTest, ANameOrValueThatNoHeaderLineCanCarryRefusesTheCookie) {
+  // The http-state suite's disabled parser cases 0022 and 0023 cut such a
+  // value short at the byte; the store takes nothing rather than guess, and
+  // no CR or LF can reach a request's headers.
+  using namespace std::string_literals;
+  receive("http://example.com/", "a=BB\0ZYX"s);
+  receive("http://example.com/", "b=BB\rZYX");
+  receive("http://example.com/", "c\n=1");
+  receive("http://example.com/", "d=1");
+  EXPECT_EQ(header("http://example.com/"), "d=1");
+}
+
 TEST_F(CookieStoreTest, DomainsMatchWholeLabelsFromTheRight) {
   receive("https://www.a.example.com/", "d=1; Domain=example.com");
   receive("https://www.a.example.com/", "e=2; Domain=a.example.com");
