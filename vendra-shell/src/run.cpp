@@ -78,7 +78,7 @@ void dispatch(Shell& shell, TrackedOutput& output, const std::vector<std::string
 
 // The start-up check's line; a failed allocation counts as no answer.
 void check_connection(Shell& shell) {
-  std::optional<std::string> message;
+  std::optional<std::string_view> message;
   bool answered = true;
   try {
     // Ctrl-C ends a start-up check that hangs; it then counts as no answer.
@@ -90,7 +90,7 @@ void check_connection(Shell& shell) {
   if (!answered) {
     shell.out << kUnspecifiedError;
   } else {
-    shell.out << (message ? *message : "Connected!") << '\n';
+    shell.out << message.value_or("Connected!") << '\n';
   }
   shell.out.flush();
 }

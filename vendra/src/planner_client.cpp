@@ -43,7 +43,7 @@ auto guarded(Make make) -> decltype(make()) {
 }
 
 // What the start-up check says for the final answer's status (0: none).
-std::optional<std::string> connection_message(long status) {
+std::optional<std::string_view> connection_message(long status) {
   if (status >= 200 && status <= 299) return std::nullopt;
   if (status >= 500 && status <= 599) return "server error!";
   return "unspecified error";
@@ -83,7 +83,7 @@ base::Result<PlannerClient, base::HttpError> PlannerClient::create(PlannerConfig
 // The requests start at once on the HTTP client's worker; their answers are
 // read and decoded when the caller waits for the result. A failed allocation
 // on the way is the request's failure.
-std::future<std::optional<std::string>> PlannerClient::check_connection() const {
+std::future<std::optional<std::string_view>> PlannerClient::check_connection() const {
   try {
     // Only the final answer's status counts: its body is not waited for.
     return std::async(std::launch::deferred,
