@@ -10,8 +10,10 @@
 #include <curl/curl.h>
 #include <openssl/bio.h>
 #include <openssl/err.h>
+#include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/x509.h>
+#include <openssl/x509v3.h>
 
 namespace base {
 
@@ -43,7 +45,24 @@ Result<std::shared_ptr<const ExtraCa>, HttpError> ExtraCa::parse(std::string_vie
   BIO* bio = BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size()));
   if (bio == nullptr) return fail(HttpError{"cannot read the extra CA certificate"});
   while (X509* cert = PEM_read_bio_X509(bio, nullptr, nullptr, nullptr)) {
-    certs->list.push_back(cert);
+    // A certificate read while memory ran short can lack its key, part of
+    // the key or the extensions that make it a CA, and no verification
+    // would say why.
+    const EVP_PKEY* key = X509_get0_pubkey(cert);
+    if (key == nullptr || EVP_PKEY_get_security_bits(key) <= 0 ||
+        (X509_get_extension_flags(cert) & EXFLAG_INVALID) != 0) {
+      X509_free(cert);
+      BIO_free(bio);
+      return fail(HttpError{"cannot read the extra CA certificate"});
+    }
+    try {
+      certs->list.push_back(cert);
+    } catch (...) {
+      // The caller turns a failed allocation into the client's failure.
+      X509_free(cert);
+      BIO_free(bio);
+      throw;
+    }
   }
   BIO_free(bio);
   // The loop ends with "no start line" after the last certificate.
