@@ -122,14 +122,19 @@ std::optional<vendra::PlannerClient> start_planner(const Settings& settings) {
   }
 }
 
-// The names of every stop that the location search of `loc` finds.
+// The names of every stop that the location search of `loc` finds; nothing
+// when the search failed, memory running out included.
 PlaceLookup place_lookup(const vendra::PlannerClient& planner) {
   return [&planner](const std::string& text) -> std::optional<std::vector<std::string>> {
-    auto found = planner.search_stops(text).get();
-    if (!found) return std::nullopt;
-    std::vector<std::string> names;
-    for (auto& stop : *found) names.push_back(std::move(stop.name));
-    return names;
+    try {
+      auto found = planner.search_stops(text).get();
+      if (!found) return std::nullopt;
+      std::vector<std::string> names;
+      for (auto& stop : *found) names.push_back(std::move(stop.name));
+      return names;
+    } catch (const std::bad_alloc&) {
+      return std::nullopt;
+    }
   };
 }
 
