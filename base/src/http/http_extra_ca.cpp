@@ -10,10 +10,10 @@
 #include <curl/curl.h>
 #include <openssl/bio.h>
 #include <openssl/err.h>
-#include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/x509.h>
-#include <openssl/x509v3.h>
+
+#include "whole_certificate.h"
 
 namespace base {
 
@@ -45,12 +45,7 @@ Result<std::shared_ptr<const ExtraCa>, HttpError> ExtraCa::parse(std::string_vie
   BIO* bio = BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size()));
   if (bio == nullptr) return fail(HttpError{"cannot read the extra CA certificate"});
   while (X509* cert = PEM_read_bio_X509(bio, nullptr, nullptr, nullptr)) {
-    // A certificate read while memory ran short can lack its key, part of
-    // the key or the extensions that make it a CA, and no verification
-    // would say why.
-    const EVP_PKEY* key = X509_get0_pubkey(cert);
-    if (key == nullptr || EVP_PKEY_get_security_bits(key) <= 0 ||
-        (X509_get_extension_flags(cert) & EXFLAG_INVALID) != 0) {
+    if (!is_whole_certificate(cert)) {
       X509_free(cert);
       BIO_free(bio);
       return fail(HttpError{"cannot read the extra CA certificate"});
