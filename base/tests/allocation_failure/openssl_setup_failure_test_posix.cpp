@@ -24,7 +24,7 @@ namespace {
 
 // Every kStride-th allocation fails; sanitizers make each process slower.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr long kStride = 47;
+constexpr long kStride = 23;
 #else
 constexpr long kStride = 11;
 #endif

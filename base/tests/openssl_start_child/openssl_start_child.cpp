@@ -40,6 +40,11 @@ void failing_free(void* memory, const char* /*file*/, int /*line*/) { std::free(
 
 }  // namespace
 
+// Read by AddressSanitizer, when built with it: OpenSSL keeps what a one-time
+// set-up that failed had allocated, and this program tests what follows such
+// a failure, not OpenSSL's tidiness.
+extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
+
 int main(int argc, char** argv) {
   if (argc != 4) return 2;
   if (CRYPTO_set_mem_functions(failing_malloc, failing_realloc, failing_free) != 1) return 2;
