@@ -11,7 +11,6 @@
 #include "request_wait.h"
 #include "shell.h"
 #include "text.h"
-#include "tracked_output.h"
 #include "vendra-shell/tab_completer.h"
 
 namespace vendra_shell {
@@ -57,8 +56,10 @@ std::string prompt(const Shell& shell) {
 }
 
 // Memory that runs out while a command runs ends the command as a failed
-// request of it does, with its failure line (if any) on a line of its own.
-void dispatch(Shell& shell, TrackedOutput& output, const std::vector<std::string>& words) {
+// request of it does, with its failure line, if it has one. Every command
+// makes a line whole before it writes any of it, or writes it from room
+// taken before, so the failure line starts a line of its own.
+void dispatch(Shell& shell, const std::vector<std::string>& words) {
   const auto table = commands();
   const auto command = std::find_if(table.begin(), table.end(),
                                     [&](const Command& c) { return c.word == words.front(); });
@@ -66,13 +67,10 @@ void dispatch(Shell& shell, TrackedOutput& output, const std::vector<std::string
     shell.out << "unknown command '" << words.front() << "'\n";
     return;
   }
-  output.start_line();
   try {
     command->handler(shell, Words(words).subspan(1));
   } catch (const std::bad_alloc&) {
-    if (command->failure.empty()) return;
-    if (!output.at_line_start()) shell.out << '\n';
-    print_failure(shell, command->failure);
+    if (!command->failure.empty()) print_failure(shell, command->failure);
   }
 }
 
@@ -96,7 +94,7 @@ void check_connection(Shell& shell) {
 }
 
 // One line read and run; false at the end of input.
-bool run_line(Shell& shell, TrackedOutput& output) {
+bool run_line(Shell& shell) {
   // Opened before the line is read, so that a Ctrl-C pressed as soon as the
   // line is in still reaches the command; a fresh one for every command.
   const base::CancelScope scope;
@@ -106,7 +104,7 @@ bool run_line(Shell& shell, TrackedOutput& output) {
   if (!base::is_valid_utf8(*line)) {
     shell.out << "input is not valid UTF-8\n";
   } else if (const auto words = split_words(*line); !words.empty()) {
-    dispatch(shell, output, words);
+    dispatch(shell, words);
   }
   return true;
 }
@@ -165,9 +163,7 @@ int run(LineSource& lines, std::ostream& out, const Settings& settings) {
     out.flush();
     return 1;
   }
-  TrackedOutput output(out);
-  Shell shell{
-      .settings = settings, .planner = std::move(*planner), .out = output.stream(), .lines = lines};
+  Shell shell{.settings = settings, .planner = std::move(*planner), .out = out, .lines = lines};
   check_connection(shell);
 
   TabCompleter completer(place_lookup(shell.planner));
@@ -176,17 +172,16 @@ int run(LineSource& lines, std::ostream& out, const Settings& settings) {
     // A write that failed (a terminal's, interrupted) must not silence the
     // rest of the run.
     if (!out) out.clear();
-    if (!shell.out) shell.out.clear();
     print_header(shell);
     try {
-      more = run_line(shell, output);
+      more = run_line(shell);
     } catch (const std::bad_alloc&) {
       // The line could not be read or split, so no command ran: it is
       // dropped, and the next one is read.
     }
     shell.scope = nullptr;
   }
-  shell.out.flush();
+  out.flush();
   return 0;
 }
 
