@@ -10,12 +10,15 @@ std::atomic<std::thread::id> g_failing_thread{};
 // The allocations of that thread still to go before one fails; 0: none fails.
 std::atomic<long> g_countdown{0};
 std::atomic<long> g_failures{0};
+std::atomic<long> g_allocations{0};
 
 void* allocate(std::size_t size) {
-  if (std::this_thread::get_id() == g_failing_thread.load(std::memory_order_relaxed) &&
-      g_countdown.load() > 0 && --g_countdown == 0) {
-    ++g_failures;
-    throw std::bad_alloc();
+  if (std::this_thread::get_id() == g_failing_thread.load(std::memory_order_relaxed)) {
+    ++g_allocations;
+    if (g_countdown.load() > 0 && --g_countdown == 0) {
+      ++g_failures;
+      throw std::bad_alloc();
+    }
   }
   if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
   throw std::bad_alloc();
@@ -36,6 +39,7 @@ namespace test_support {
 void fail_allocations_of(std::thread::id thread) { g_failing_thread = thread; }
 void fail_nth_allocation(long n) { g_countdown = n; }
 long failed_allocations() { return g_failures.load(); }
+long allocations_of_thread() { return g_allocations.load(); }
 
 }  // namespace test_support
 

@@ -14,5 +14,7 @@ void fail_allocations_of(std::thread::id thread);
 void fail_nth_allocation(long n);
 // How many allocations have failed so far.
 long failed_allocations();
+// How many allocations that thread has asked for so far, failed ones too.
+long allocations_of_thread();
 
 }  // namespace test_support

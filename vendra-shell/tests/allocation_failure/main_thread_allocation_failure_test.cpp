@@ -169,7 +169,8 @@ class MainThreadAllocationFailureTest : public ::testing::Test {
             .extra_ca_pem = server_.ca_pem()};
   }
 
-  SweepCounts sweep(std::string_view session) const {
+  // From the `first` allocation of the session on.
+  SweepCounts sweep(std::string_view session, long first = 1) const {
     const Settings settings = this->settings();
     const SessionRun clean = run_session(session, settings, 0);
     EXPECT_EQ(clean.status, 0);
@@ -185,7 +186,7 @@ class MainThreadAllocationFailureTest : public ::testing::Test {
     }
 
     SweepCounts counts;
-    long n = 1;
+    long n = first;
     for (int clean_runs_in_a_row = 0; clean_runs_in_a_row < 2 && n < 100'000; ++n) {
       const long failures_before = test_support::failed_allocations();
       const SessionRun got = run_session(session, settings, n);
@@ -203,7 +204,7 @@ class MainThreadAllocationFailureTest : public ::testing::Test {
       }
       if (got.output != clean.output) ++counts.changed_outputs;
     }
-    counts.runs = n - 1;
+    counts.runs = n - first;
     return counts;
   }
 
@@ -223,8 +224,13 @@ TEST_F(MainThreadAllocationFailureTest, EachFailedAllocationEndsOneCommandOrTheS
 // The seat commands write a long journey in pieces as its rendering is made,
 // from room taken before the first: a failure never cuts its line short.
 TEST_F(MainThreadAllocationFailureTest, ASeatCommandEndsOnALineOfItsOwn) {
-  const SweepCounts counts =
-      sweep("from North Square\nto Island Quay\ntime 10:00\nnext\nkolvo\nmatch\n");
+  // The commands before them have their allocations failed in the test
+  // above; this sweep starts a little before the seat commands' first.
+  constexpr std::string_view kBefore = "from North Square\nto Island Quay\ntime 10:00\nnext\n";
+  const long before_start = test_support::allocations_of_thread();
+  run_session(kBefore, settings(), 0);
+  const long before = test_support::allocations_of_thread() - before_start;
+  const SweepCounts counts = sweep(std::string(kBefore) + "kolvo\nmatch\n", before - 10);
   EXPECT_GT(counts.changed_outputs, 0);
   std::cout << counts.runs << " runs: " << counts.changed_outputs
             << " printed otherwise than the clean run\n";
