@@ -1,10 +1,12 @@
 #include <future>
+#include <new>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "base/decode_answer.h"
+#include "base/ready_future.h"
 #include "kolvo/json_decode.h"
 #include "kolvo/seat_client.h"
 
@@ -51,11 +53,24 @@ SearchResult search_result(base::HttpResult response) {
 }  // namespace
 
 std::future<SearchResult> search_journeys(const JourneyCriteria& criteria) {
-  auto answer = criteria.client.http_.post_multipart(criteria.client.config_.base_url + "search",
-                                                     search_form(criteria));
-  // The request is under way; the answer is decoded when the caller waits.
-  return std::async(std::launch::deferred,
-                    [answer = std::move(answer)]() mutable { return search_result(answer.get()); });
+  // A failed allocation, here or when the answer is decoded, is the
+  // request's failure.
+  const auto out_of_memory = [] { return base::fail(base::out_of_memory_error<SeatError>()); };
+  try {
+    auto answer = criteria.client.http_.post_multipart(criteria.client.config_.base_url + "search",
+                                                       search_form(criteria));
+    // The request is under way; the answer is decoded when the caller waits.
+    return std::async(std::launch::deferred,
+                      [answer = std::move(answer), out_of_memory]() mutable -> SearchResult {
+                        try {
+                          return search_result(answer.get());
+                        } catch (const std::bad_alloc&) {
+                          return out_of_memory();
+                        }
+                      });
+  } catch (const std::bad_alloc&) {
+    return base::ready_future(SearchResult(out_of_memory()));
+  }
 }
 
 }  // namespace kolvo

@@ -1,22 +1,32 @@
 #include "kolvo/seat_client.h"
 
+#include <new>
 #include <string>
 
 #include "base/debug_text.h"
+#include "base/ready_future.h"
 
 namespace kolvo {
 
 base::Result<SeatClient, base::HttpError> SeatClient::create(SeatConfig config) {
-  // Cookies live in this client's own store, from the journey search to the
-  // seat request of one command, and nowhere else.
-  auto http = base::HttpClient::create(
-      base::HttpClientOptions{.cookies = true, .extra_ca_pem = config.extra_ca_pem});
-  if (!http) return base::fail(std::move(http).error());
-  return SeatClient(std::move(config), std::move(http).value());
+  try {
+    // Cookies live in this client's own store, from the journey search to the
+    // seat request of one command, and nowhere else.
+    auto http = base::HttpClient::create(
+        base::HttpClientOptions{.cookies = true, .extra_ca_pem = config.extra_ca_pem});
+    if (!http) return base::fail(std::move(http).error());
+    return SeatClient(std::move(config), std::move(http).value());
+  } catch (const std::bad_alloc&) {
+    return base::fail(base::HttpError{base::kOutOfMemory});
+  }
 }
 
 base::Result<SeatClient, base::HttpError> new_seat_client(const SeatConfig& config) {
-  return SeatClient::create(config);
+  try {
+    return SeatClient::create(config);
+  } catch (const std::bad_alloc&) {
+    return base::fail(base::HttpError{base::kOutOfMemory});
+  }
 }
 
 std::string debug_string(const JsonError& error) {

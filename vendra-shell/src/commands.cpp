@@ -17,12 +17,23 @@ void cmd_help(Shell& shell, Words /*args*/) {
 void cmd_exit(Shell& shell, Words /*args*/) { shell.running = false; }
 
 constexpr std::array kCommands = {
-    Command{"help", cmd_help},       Command{"from", cmd_from},     Command{"to", cmd_to},
-    Command{"loc", cmd_loc},         Command{"time", cmd_time},     Command{"date", cmd_date},
-    Command{"match", cmd_match},     Command{"kolvo", cmd_kolvo},   Command{"next", cmd_next},
-    Command{"nexts", cmd_nexts},     Command{"status", cmd_status}, Command{"drop", cmd_drop},
-    Command{"details", cmd_details}, Command{"push", cmd_push},     Command{"pop", cmd_pop},
-    Command{"all", cmd_all},         Command{"exit", cmd_exit},
+    Command{"help", cmd_help},
+    Command{"from", cmd_from, kRequestFailed},
+    Command{"to", cmd_to, kRequestFailed},
+    Command{"loc", cmd_loc, kRequestFailed},
+    Command{"time", cmd_time},
+    Command{"date", cmd_date},
+    Command{"match", cmd_match, kRequestFailed},
+    Command{"kolvo", cmd_kolvo, kRequestFailed},
+    Command{"next", cmd_next, kRequestFailed},
+    Command{"nexts", cmd_nexts, kRequestFailed},
+    Command{"status", cmd_status},
+    Command{"drop", cmd_drop},
+    Command{"details", cmd_details, kDetailFailed},
+    Command{"push", cmd_push},
+    Command{"pop", cmd_pop},
+    Command{"all", cmd_all},
+    Command{"exit", cmd_exit},
 };
 
 }  // namespace

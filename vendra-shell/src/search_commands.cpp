@@ -48,7 +48,8 @@ void cmd_loc(Shell& shell, Words args) {
   const auto found = find_stop(shell, args);
   if (!found) return;
   if (*found) {
-    shell.out << "Some(" << vendra::debug_string(**found) << ")\n";
+    // Made whole first, so that a failed allocation cuts no line short.
+    shell.out << "Some(" + vendra::debug_string(**found) + ")\n";
   } else {
     shell.out << "None\n";
   }

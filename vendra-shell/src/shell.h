@@ -38,6 +38,9 @@ using Handler = void (*)(Shell& shell, Words args);
 struct Command {
   std::string_view word;
   Handler handler;
+  // What the command prints when memory runs out while it runs: the line of
+  // its failed request; nothing for a command that makes none.
+  std::string_view failure{};
 };
 
 // The command table: every word the shell answers to.
@@ -65,6 +68,7 @@ inline constexpr std::string_view kRequestFailed = "request failed. try again.\n
 inline constexpr std::string_view kDetailFailed = "request to server failed. try again.\n";
 inline constexpr std::string_view kSeatFailed = "seat request failed\n";
 inline constexpr std::string_view kCancelled = "request cancelled\n";
+inline constexpr std::string_view kUnspecifiedError = "unspecified error\n";
 inline constexpr std::string_view kNoOrigin =
     "specify an origin with the 'from' command before making a search";
 inline constexpr std::string_view kNoDestination =

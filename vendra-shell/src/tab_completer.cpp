@@ -1,5 +1,7 @@
 #include "vendra-shell/tab_completer.h"
 
+#include <new>
+
 #include "base/cancel_scope.h"
 #include "shell.h"
 
@@ -23,22 +25,29 @@ std::optional<std::vector<std::string>> TabCompleter::place_names(const std::str
 }
 
 TabResult TabCompleter::press_tab(const EditedLine& line, const SearchWatch& watch) {
-  const bool again = after_last_tab_ == line;
-  after_last_tab_.reset();
-  const TabTarget target = tab_target(line);
-  std::vector<std::string> candidates;
-  if (target.kind == TabTarget::Kind::kCommandWord) {
-    for (const Command& command : commands()) candidates.emplace_back(command.word);
-  } else if (target.kind == TabTarget::Kind::kPlace) {
-    bool cancelled = false;
-    auto names = place_names(target.text, watch, cancelled);
-    if (cancelled) return {};
-    if (!names) return {.beep = true};
-    candidates = std::move(*names);
+  // Called from a line editor, which no exception may pass through: a Tab
+  // that memory ran out for beeps, as one whose search failed does.
+  try {
+    const bool again = after_last_tab_ == line;
+    after_last_tab_.reset();
+    const TabTarget target = tab_target(line);
+    std::vector<std::string> candidates;
+    if (target.kind == TabTarget::Kind::kCommandWord) {
+      for (const Command& command : commands()) candidates.emplace_back(command.word);
+    } else if (target.kind == TabTarget::Kind::kPlace) {
+      bool cancelled = false;
+      auto names = place_names(target.text, watch, cancelled);
+      if (cancelled) return {};
+      if (!names) return {.beep = true};
+      candidates = std::move(*names);
+    }
+    TabResult result = complete_tab(line, candidates, again);
+    after_last_tab_ = result.line ? *result.line : line;
+    return result;
+  } catch (const std::bad_alloc&) {
+    after_last_tab_.reset();
+    return {.beep = true};
   }
-  TabResult result = complete_tab(line, candidates, again);
-  after_last_tab_ = result.line ? *result.line : line;
-  return result;
 }
 
 }  // namespace vendra_shell

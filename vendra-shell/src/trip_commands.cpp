@@ -43,7 +43,10 @@ std::optional<vendra::TripList> load_trips(Shell& shell) {
     shell.out << "no trips satisfied the search\n";
     return std::nullopt;
   }
-  shell.search.trip = trips->front();
+  // Copied before it replaces the loaded trip, so that a failed allocation
+  // leaves that trip whole.
+  vendra::Trip first = trips->front();
+  shell.search.trip = std::move(first);
   return std::move(*trips);
 }
 

@@ -94,7 +94,13 @@ class Pump final : TextPlace {
   Pump(ElementReader root, std::size_t expected_size)
       // The text is UTF-8 already, whatever the XML declaration claims.
       : parser_(XML_ParserCreate("UTF-8")), root_(root), expected_size_(expected_size) {
-    stack_.reserve(kUsualDepth);
+    try {
+      stack_.reserve(kUsualDepth);
+    } catch (...) {
+      // No destructor runs for a constructor that throws.
+      if (parser_ != nullptr) XML_ParserFree(parser_);
+      throw;
+    }
     if (parser_ == nullptr) return;
     XML_SetUserData(parser_, this);
     XML_SetElementHandler(parser_, &Pump::on_start, &Pump::on_end);

@@ -1,12 +1,14 @@
 #include "vendra/planner_client.h"
 
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <variant>
 
 #include "base/decode_answer.h"
+#include "base/ready_future.h"
 #include "xml_answer_sink.h"
 
 namespace vendra {
@@ -23,6 +25,30 @@ std::vector<StopLocation> all_stops(LocationList& locations) {
   return stops;
 }
 
+// The answer of a request that memory ran out for.
+template <class T>
+std::future<Outcome<T>> out_of_memory() {
+  return base::ready_future(Outcome<T>(base::fail(base::out_of_memory_error<PlannerError>())));
+}
+
+// What a deferred result makes when it is waited for; a failed allocation
+// there is the request's failure too.
+template <class Make>
+auto guarded(Make make) -> decltype(make()) {
+  try {
+    return make();
+  } catch (const std::bad_alloc&) {
+    return base::fail(base::out_of_memory_error<PlannerError>());
+  }
+}
+
+// What the start-up check says for the final answer's status (0: none).
+std::optional<std::string_view> connection_message(long status) {
+  if (status >= 200 && status <= 299) return std::nullopt;
+  if (status >= 500 && status <= 599) return "server error!";
+  return "unspecified error";
+}
+
 // Sends a GET whose answer is decoded into a `Root` as it arrives; the
 // result is read when the future is waited for.
 template <class Root, class... Options>
@@ -33,79 +59,102 @@ std::future<Outcome<Root>> get_decoded(const base::HttpClient& http, std::string
   // The client goes with the result: a detail's client is its request's own.
   return std::async(std::launch::deferred,
                     [http, sink = std::move(sink), answer = std::move(answer)]() mutable {
-                      return base::decode_streamed_answer<PlannerError>(
-                          answer.get(), [&sink](const base::HttpResponse& response) {
-                            return sink->finish(response.content_type);
-                          });
+                      return guarded([&] {
+                        return base::decode_streamed_answer<PlannerError>(
+                            answer.get(), [&sink](const base::HttpResponse& response) {
+                              return sink->finish(response.content_type);
+                            });
+                      });
                     });
 }
 
 }  // namespace
 
 base::Result<PlannerClient, base::HttpError> PlannerClient::create(PlannerConfig config) {
-  auto http = base::HttpClient::create({.extra_ca_pem = config.extra_ca_pem});
-  if (!http) return base::fail(std::move(http.error()));
-  return PlannerClient(std::move(config), std::move(*http));
+  try {
+    auto http = base::HttpClient::create({.extra_ca_pem = config.extra_ca_pem});
+    if (!http) return base::fail(std::move(http.error()));
+    return PlannerClient(std::move(config), std::move(*http));
+  } catch (const std::bad_alloc&) {
+    return base::fail(base::HttpError{base::kOutOfMemory});
+  }
 }
 
 // The requests start at once on the HTTP client's worker; their answers are
-// read and decoded when the caller waits for the result.
-std::future<std::optional<std::string>> PlannerClient::check_connection() const {
-  // Only the final answer's status counts: its body is not waited for.
-  return std::async(
-      std::launch::deferred,
-      [answer = http_.get_headers(config_.base_url)]() mutable -> std::optional<std::string> {
-        const auto result = answer.get();
-        const long status = result ? result->status : result.error().status;
-        if (status >= 200 && status <= 299) return std::nullopt;
-        if (status >= 500 && status <= 599) return "server error!";
-        return "unspecified error";
-      });
+// read and decoded when the caller waits for the result. A failed allocation
+// on the way is the request's failure.
+std::future<std::optional<std::string_view>> PlannerClient::check_connection() const {
+  try {
+    // Only the final answer's status counts: its body is not waited for.
+    return std::async(std::launch::deferred,
+                      [answer = http_.get_headers(config_.base_url)]() mutable {
+                        const auto result = answer.get();
+                        return connection_message(result ? result->status : result.error().status);
+                      });
+  } catch (const std::bad_alloc&) {
+    return base::ready_future(connection_message(0));
+  }
 }
 
 std::future<base::Result<std::optional<StopLocation>, PlannerError>> PlannerClient::search_location(
     std::string place) const {
-  return std::async(
-      std::launch::deferred,
-      [stops = search_stops(std::move(place))]() mutable -> Outcome<std::optional<StopLocation>> {
+  try {
+    return std::async(std::launch::deferred, [stops = search_stops(std::move(place))]() mutable {
+      return guarded([&]() -> Outcome<std::optional<StopLocation>> {
         auto found = stops.get();
         if (!found) return base::fail(std::move(found).error());
         if (found->empty()) return std::optional<StopLocation>();
         return std::optional<StopLocation>(std::move(found->front()));
       });
+    });
+  } catch (const std::bad_alloc&) {
+    return out_of_memory<std::optional<StopLocation>>();
+  }
 }
 
 std::future<base::Result<std::vector<StopLocation>, PlannerError>> PlannerClient::search_stops(
     std::string place) const {
-  return std::async(std::launch::deferred,
-                    [locations = get_decoded<LocationList>(
-                         http_, config_.base_url + "location", {{"input", std::move(place)}},
-                         true)]() mutable -> Outcome<std::vector<StopLocation>> {
-                      auto found = locations.get();
-                      if (!found) return base::fail(std::move(found.error()));
-                      return all_stops(*found);
-                    });
+  try {
+    return std::async(std::launch::deferred, [locations = get_decoded<LocationList>(
+                                                  http_, config_.base_url + "location",
+                                                  {{"input", std::move(place)}}, true)]() mutable {
+      return guarded([&]() -> Outcome<std::vector<StopLocation>> {
+        auto found = locations.get();
+        if (!found) return base::fail(std::move(found.error()));
+        return all_stops(*found);
+      });
+    });
+  } catch (const std::bad_alloc&) {
+    return out_of_memory<std::vector<StopLocation>>();
+  }
 }
 
 std::future<base::Result<TripList, PlannerError>> PlannerClient::search_trips(
     TripQuery query) const {
-  base::QueryPairs pairs = {{"originId", std::to_string(query.originId)},
-                            {"destId", std::to_string(query.destId)}};
-  if (query.time) pairs.emplace_back("time", std::move(*query.time));
-  if (query.date) pairs.emplace_back("date", std::move(*query.date));
-  return get_decoded<TripList>(http_, config_.base_url + "trip", std::move(pairs));
+  try {
+    base::QueryPairs pairs = {{"originId", std::to_string(query.originId)},
+                              {"destId", std::to_string(query.destId)}};
+    if (query.time) pairs.emplace_back("time", std::move(*query.time));
+    if (query.date) pairs.emplace_back("date", std::move(*query.date));
+    return get_decoded<TripList>(http_, config_.base_url + "trip", std::move(pairs));
+  } catch (const std::bad_alloc&) {
+    return out_of_memory<TripList>();
+  }
 }
 
 std::future<base::Result<JourneyDetail, PlannerError>> PlannerClient::fetch_journey_detail(
     JourneyDetailRef ref) const {
-  // A client of its own for this one request, released with the result.
-  auto http = base::HttpClient::create({.extra_ca_pem = config_.extra_ca_pem});
-  if (!http) {
-    std::promise<Outcome<JourneyDetail>> failed;
-    failed.set_value(base::fail(PlannerError{PlannerError::Http{std::move(http).error()}}));
-    return failed.get_future();
+  try {
+    // A client of its own for this one request, released with the result.
+    auto http = base::HttpClient::create({.extra_ca_pem = config_.extra_ca_pem});
+    if (!http) {
+      return base::ready_future(Outcome<JourneyDetail>(
+          base::fail(PlannerError{PlannerError::Http{std::move(http).error()}})));
+    }
+    return get_decoded<JourneyDetail>(*http, std::move(ref.ref), {});
+  } catch (const std::bad_alloc&) {
+    return out_of_memory<JourneyDetail>();
   }
-  return get_decoded<JourneyDetail>(*http, std::move(ref.ref), {});
 }
 
 }  // namespace vendra

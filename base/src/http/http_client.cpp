@@ -7,10 +7,19 @@
 #include <curl/curl.h>
 
 #include "base/form_encoding.h"
+#include "base/ready_future.h"
 #include "cancel_state.h"
 #include "http_engine.h"
 
 namespace base {
+namespace {
+
+// A request that could not be made for want of memory.
+std::future<HttpResult> out_of_memory() {
+  return ready_future(HttpResult(fail(HttpError{kOutOfMemory})));
+}
+
+}  // namespace
 
 // A client is its own connection pool and, when asked for, its own cookie
 // store (never libcurl's); the process's one engine runs its requests.
@@ -65,7 +74,7 @@ Result<HttpClient, HttpError> HttpClient::create(HttpClientOptions options) {
     if (auto started = impl->start(options); !started) return fail(started.error());
     return HttpClient(std::move(impl));
   } catch (const std::bad_alloc&) {
-    return fail(HttpError{"out of memory"});
+    return fail(HttpError{kOutOfMemory});
   }
 }
 
@@ -75,20 +84,33 @@ std::future<HttpResult> HttpClient::get(std::string url, QueryPairs query) const
 
 std::future<HttpResult> HttpClient::get_streamed(std::string url, QueryPairs query,
                                                  std::shared_ptr<BodySink> sink) const {
-  if (!query.empty()) {
-    url += '?';
-    url += form_urlencode(query);
+  try {
+    if (!query.empty()) {
+      url += '?';
+      url += form_urlencode(query);
+    }
+    return impl_->submit(RequestPlan{.url = std::move(url), .sink = std::move(sink)});
+  } catch (const std::bad_alloc&) {
+    return out_of_memory();
   }
-  return impl_->submit(RequestPlan{.url = std::move(url), .sink = std::move(sink)});
 }
 
 std::future<HttpResult> HttpClient::get_headers(std::string url) const {
-  return impl_->submit(RequestPlan{.url = std::move(url), .headers_only = true});
+  try {
+    return impl_->submit(RequestPlan{.url = std::move(url), .headers_only = true});
+  } catch (const std::bad_alloc&) {
+    return out_of_memory();
+  }
 }
 
 std::future<HttpResult> HttpClient::post_multipart(std::string url,
                                                    std::vector<FormPart> parts) const {
-  return impl_->submit(RequestPlan{.url = std::move(url), .post = true, .parts = std::move(parts)});
+  try {
+    return impl_->submit(
+        RequestPlan{.url = std::move(url), .post = true, .parts = std::move(parts)});
+  } catch (const std::bad_alloc&) {
+    return out_of_memory();
+  }
 }
 
 }  // namespace base

@@ -6,6 +6,8 @@
 #include <system_error>
 #include <utility>
 
+#include "openssl_setup.h"
+
 namespace base {
 namespace {
 
@@ -86,6 +88,10 @@ Result<std::shared_ptr<Engine>, HttpError> Engine::get() {
 }
 
 Engine::Engine() {
+  if (!prepare_openssl()) {
+    start_error_ = "cannot start OpenSSL";
+    return;
+  }
   if (const CURLcode code = curl_global_init(CURL_GLOBAL_DEFAULT); code != CURLE_OK) {
     start_error_ = std::string("cannot start libcurl: ") + curl_easy_strerror(code);
     return;

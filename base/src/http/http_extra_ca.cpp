@@ -13,6 +13,8 @@
 #include <openssl/pem.h>
 #include <openssl/x509.h>
 
+#include "whole_certificate.h"
+
 namespace base {
 
 ExtraCa::Certs::~Certs() {
@@ -43,7 +45,19 @@ Result<std::shared_ptr<const ExtraCa>, HttpError> ExtraCa::parse(std::string_vie
   BIO* bio = BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size()));
   if (bio == nullptr) return fail(HttpError{"cannot read the extra CA certificate"});
   while (X509* cert = PEM_read_bio_X509(bio, nullptr, nullptr, nullptr)) {
-    certs->list.push_back(cert);
+    if (!is_whole_certificate(cert)) {
+      X509_free(cert);
+      BIO_free(bio);
+      return fail(HttpError{"cannot read the extra CA certificate"});
+    }
+    try {
+      certs->list.push_back(cert);
+    } catch (...) {
+      // The caller turns a failed allocation into the client's failure.
+      X509_free(cert);
+      BIO_free(bio);
+      throw;
+    }
   }
   BIO_free(bio);
   // The loop ends with "no start line" after the last certificate.

@@ -1,61 +1,14 @@
 // The engine's thread failing an allocation: one request fails, the thread
 // and the process go on. A program of its own, as it replaces the global
 // operator new.
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <string>
-#include <thread>
 
 #include <gtest/gtest.h>
 
 #include "base/http_client.h"
 #include "http_engine.h"
 #include "standin/server.h"
-
-namespace {
-
-std::atomic<std::thread::id> g_failing_thread{};
-// The allocations of that thread still to go before one fails; 0: none fails.
-std::atomic<long> g_countdown{0};
-std::atomic<long> g_failures{0};
-
-void* allocate(std::size_t size) {
-  if (std::this_thread::get_id() == g_failing_thread.load(std::memory_order_relaxed) &&
-      g_countdown.load() > 0 && --g_countdown == 0) {
-    ++g_failures;
-    throw std::bad_alloc();
-  }
-  if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
-  throw std::bad_alloc();
-}
-
-void* allocate_or_null(std::size_t size) noexcept {
-  try {
-    return allocate(size);
-  } catch (const std::bad_alloc&) {
-    return nullptr;
-  }
-}
-
-}  // namespace
-
-// Every form that the deletes below must free: a sanitizer's own forms would
-// not pair with them.
-void* operator new(std::size_t size) { return allocate(size); }
-void* operator new[](std::size_t size) { return allocate(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  return allocate_or_null(size);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-  return allocate_or_null(size);
-}
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete[](void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
-void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
-void operator delete(void* memory, const std::nothrow_t&) noexcept { std::free(memory); }
-void operator delete[](void* memory, const std::nothrow_t&) noexcept { std::free(memory); }
+#include "test_support/failing_allocation.h"
 
 namespace base {
 namespace {
@@ -67,21 +20,21 @@ TEST(EngineAllocationFailureTest, EachFailedAllocationFailsOneRequestOnly) {
   server.add_route({.path = "/second", .body = "two"});
   const HttpClientOptions options{.extra_ca_pem = server.ca_pem()};
   ASSERT_TRUE(HttpClient::create(options));
-  g_failing_thread = Engine::get().value()->thread_id();
+  test_support::fail_allocations_of(Engine::get().value()->thread_id());
 
   // The nth allocation of the engine's thread fails, for every n until
   // requests of both kinds are past their last.
   int failed_requests = 0;
   int clean_runs_in_a_row = 0;
   for (long n = 1; clean_runs_in_a_row < 2 && n < 5000; ++n) {
-    const long failures_before = g_failures.load();
+    const long failures_before = test_support::failed_allocations();
     auto client = HttpClient::create(options);
     ASSERT_TRUE(client) << "n = " << n;
-    g_countdown = n;
+    test_support::fail_nth_allocation(n);
     const HttpResult first = n % 2 == 0 ? client->get(server.origin() + "/first").get()
                                         : client->get_headers(server.origin() + "/first").get();
-    g_countdown = 0;
-    const bool failed_one = g_failures.load() > failures_before;
+    test_support::fail_nth_allocation(0);
+    const bool failed_one = test_support::failed_allocations() > failures_before;
     if (!first) ++failed_requests;
     EXPECT_TRUE(first || failed_one) << "n = " << n << ": " << first.error().message;
 

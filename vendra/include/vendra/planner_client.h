@@ -4,6 +4,7 @@
 #include <future>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/http_client.h"
@@ -36,8 +37,9 @@ class PlannerClient {
   [[nodiscard]] static base::Result<PlannerClient, base::HttpError> create(PlannerConfig config);
 
   // No message for a 2xx answer; "server error!" for 5xx; "unspecified error"
-  // for anything else, no answer included.
-  [[nodiscard]] std::future<std::optional<std::string>> check_connection() const;
+  // for anything else, no answer included. The texts are constants, so that
+  // giving one needs no memory.
+  [[nodiscard]] std::future<std::optional<std::string_view>> check_connection() const;
 
   // The first StopLocation the planner lists for the text, or nothing when it
   // lists none (also when the answer's root holds no location at all).
