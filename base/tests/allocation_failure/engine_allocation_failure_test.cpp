@@ -57,18 +57,18 @@ TEST(EngineAllocationFailureTest, AFailedAllocationOnARedirectOrACookieFailsItsR
   server.add_route({.path = "/second", .body = "two"});
   const HttpClientOptions options{.cookies = true, .extra_ca_pem = server.ca_pem()};
   ASSERT_TRUE(HttpClient::create(options));
-  g_failing_thread = Engine::get().value()->thread_id();
+  test_support::fail_allocations_of(Engine::get().value()->thread_id());
 
   int failed_requests = 0;
   int clean_runs_in_a_row = 0;
   for (long n = 1; clean_runs_in_a_row < 2 && n < 5000; ++n) {
-    const long failures_before = g_failures.load();
+    const long failures_before = test_support::failed_allocations();
     auto client = HttpClient::create(options);
     ASSERT_TRUE(client) << "n = " << n;
-    g_countdown = n;
+    test_support::fail_nth_allocation(n);
     const HttpResult first = client->get(server.origin() + "/moved").get();
-    g_countdown = 0;
-    const bool failed_one = g_failures.load() > failures_before;
+    test_support::fail_nth_allocation(0);
+    const bool failed_one = test_support::failed_allocations() > failures_before;
     if (!first) ++failed_requests;
     EXPECT_TRUE(first || failed_one) << "n = " << n << ": " << first.error().message;
     if (first) {
