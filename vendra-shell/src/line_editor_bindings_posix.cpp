@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <new>
 #include <string>
 
 #include "line_editor_library.h"
@@ -20,8 +21,14 @@ int read_char(EditLine* editor, wchar_t* out) { return impl_of(editor).next_char
 
 char* prompt_text(EditLine* editor) { return const_cast<char*>(impl_of(editor).prompt().c_str()); }
 
+// The line editor is C: an exception must not unwind through it. A Tab
+// whose line cannot be copied for want of memory only rings the bell.
 unsigned char complete_at_cursor(EditLine* editor, int /*key*/) {
-  return impl_of(editor).complete(editor);
+  try {
+    return impl_of(editor).complete(editor);
+  } catch (const std::bad_alloc&) {
+    return CC_REFRESH_BEEP;
+  }
 }
 
 unsigned char clear_keeping_search(EditLine* editor, int /*key*/) {
