@@ -43,6 +43,20 @@ struct Row {
 // The figures, in the order of the table. Each reference runs in the same
 // process, on the same bytes, interleaved with ours.
 constexpr std::array kRows = {
+    Row{"0a XML reader alone vs expat alone, trip answer (handlers doing nothing)",
+        "trip_read/ours",
+        "trip_read/expat",
+        Metric::kThroughput,
+        {},
+        Target::kRatioAtLeast,
+        6},
+    Row{"0b XML reader alone vs expat alone, journey detail (handlers doing nothing)",
+        "detail_read/ours",
+        "detail_read/expat",
+        Metric::kThroughput,
+        {},
+        Target::kRatioAtLeast,
+        6},
     Row{"1 trip answer decode vs expat",
         "trip_decode/ours",
         "trip_decode/expat",
