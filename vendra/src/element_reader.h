@@ -32,9 +32,7 @@ class TextPlace {
 
 // Reads one element of an answer as the parser meets it, without a tree.
 // A reader is a small value of one of a few kinds: the pump keeps one per
-// open element on a stack, so reading an element allocates nothing. Names
-// and values come as the parser's NUL-terminated strings and are measured
-// only when read.
+// open element on a stack, so reading an element allocates nothing.
 class ElementReader {
  public:
   using Child = base::Result<ElementReader, XmlError>;
@@ -65,15 +63,15 @@ class ElementReader {
   bool keeps_text() const { return kind_ == Kind::kText; }
 
   // Each attribute written on the element, in document order.
-  Step attribute(const char* name, const char* value);
+  Step attribute(std::string_view name, std::string_view value);
   // An attribute whose value held a reference to an undefined entity, in
-  // place of `attribute`: the parser left the reference out of the value.
+  // place of `attribute`: the reader left the reference out of the value.
   Step attribute_with_undefined_entity(std::string_view name, std::string_view entity);
   // A child element by its name as written, matched by its local name (past
   // any namespace prefix), starting at `place`; a skipping reader skips it.
-  Child child(const char* name, const TextPlace& place);
+  Child child(std::string_view name, const TextPlace& place);
   // A reference to an undefined entity in the element's own text, which the
-  // parser leaves out. Only a reader that keeps the text has lost part of it.
+  // reader leaves out. Only a reader that keeps the text has lost part of it.
   Step undefined_entity(std::string_view entity) const;
   // The element's end, with its own text when it keeps it (trimmed): what
   // it read must be complete now.
@@ -86,12 +84,12 @@ class ElementReader {
   // The index of the rule named `name`, or rule_count_. Attributes mostly
   // come in the order of the rules, so the search starts after the rule
   // found last.
-  std::uint8_t find(const char* name);
+  std::uint8_t find(std::string_view name);
   // As find, past the rule after the one found last.
-  std::uint8_t find_elsewhere(const char* name);
+  std::uint8_t find_elsewhere(std::string_view name);
   bool given(std::size_t index) const { return (given_ >> index) & 1u; }
   void set_given(std::size_t index) { given_ |= std::uint32_t{1} << index; }
-  Child child_of_record(const char* name, const TextPlace& place);
+  Child child_of_record(std::string_view name, const TextPlace& place);
   Step end_of_record() const;
 
   Kind kind_ = Kind::kSkip;
