@@ -165,15 +165,43 @@ class Pump final : xml::Handler, TextPlace {
   std::optional<XmlError> error_;
 };
 
-DocumentReader::DocumentReader(ElementReader root, std::size_t expected_size)
-    : pump_(std::make_unique<Pump>(root, expected_size)) {}
+DocumentReader::DocumentReader(ElementReader root, std::size_t expected_size,
+                               base::CancelTarget scope)
+    : pump_(std::make_unique<Pump>(root, expected_size)), scope_(std::move(scope)) {}
 DocumentReader::~DocumentReader() = default;
 
-bool DocumentReader::decided() const { return pump_->decided(); }
+bool DocumentReader::decided() const { return cancelled_ || out_of_memory_ || pump_->decided(); }
 
-void DocumentReader::feed(std::string_view text) { pump_->feed(text); }
+void DocumentReader::feed(std::string_view text) {
+  try {
+    while (!text.empty() && !decided()) {
+      if (scope_.cancelled()) {
+        cancelled_ = true;
+        return;
+      }
+      const std::string_view step = text.substr(0, kCancelStep);
+      text.remove_prefix(step.size());
+      pump_->feed(step);
+    }
+  } catch (const std::bad_alloc&) {
+    // The reader and the records are left as they were; neither is read
+    // again.
+    out_of_memory_ = true;
+  }
+}
 
-Step DocumentReader::finish() { return pump_->finish(); }
+Step DocumentReader::finish() {
+  // An answer read whole already is not undone by a late cancellation.
+  if (!decided() && scope_.cancelled()) cancelled_ = true;
+  if (cancelled_) return step_failed(base::kRequestCancelled);
+  if (out_of_memory_) return step_failed("out of memory");
+  try {
+    return pump_->finish();
+  } catch (const std::bad_alloc&) {
+    out_of_memory_ = true;
+    return step_failed("out of memory");
+  }
+}
 
 Step read_document(std::string_view text, ElementReader root) {
   DocumentReader reader(root, text.size());

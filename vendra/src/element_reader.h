@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/cancel_scope.h"
 #include "base/result.h"
 #include "vendra/xml_decode.h"
 
@@ -119,25 +120,39 @@ class Pump;
 
 // Runs an answer text that arrives in pieces through `root`, which reads the
 // first element; the outcome is the same however the text is cut. Nothing
-// after that element's end is read.
+// after that element's end is read. Memory running out fails the reading,
+// with "out of memory"; no exception leaves it.
 class DocumentReader {
  public:
   // `expected_size`, the size the whole text is expected to have (0 when
-  // unknown), sizes the room made for long runs of entries.
-  DocumentReader(ElementReader root, std::size_t expected_size);
+  // unknown), sizes the room made for long runs of entries. Once `scope` is
+  // cancelled, which is looked at every kCancelStep of text, nothing more is
+  // read and the outcome is "request cancelled".
+  DocumentReader(ElementReader root, std::size_t expected_size, base::CancelTarget scope = {});
   ~DocumentReader();
   DocumentReader(const DocumentReader&) = delete;
   DocumentReader& operator=(const DocumentReader&) = delete;
 
+  // Small enough to be read in well under a tenth of a second.
+  static constexpr std::size_t kCancelStep = std::size_t{256} << 10;
+
   // Whether the outcome is known already: the pieces still to come are then
   // not read.
   bool decided() const;
+  // Whether the reading ended because the scope was cancelled.
+  bool cancelled() const { return cancelled_; }
   void feed(std::string_view text);
   // The end of the text.
   Step finish();
+  // Fails the reading for want of memory met outside it (turning the
+  // answer into text, say).
+  void out_of_memory() { out_of_memory_ = true; }
 
  private:
   std::unique_ptr<Pump> pump_;
+  base::CancelTarget scope_;
+  bool cancelled_ = false;
+  bool out_of_memory_ = false;
 };
 
 // Runs a complete answer text through `root`, as one DocumentReader.

@@ -6,6 +6,7 @@
 #include <utility>
 #include <variant>
 
+#include "base/cancel_scope.h"
 #include "base/decode_answer.h"
 #include "xml_answer_sink.h"
 
@@ -31,13 +32,20 @@ std::future<Outcome<Root>> get_decoded(const base::HttpClient& http, std::string
   auto sink = std::make_shared<XmlAnswerSink<Root>>(options...);
   auto answer = http.get_streamed(std::move(url), std::move(query), sink);
   // The client goes with the result: a detail's client is its request's own.
-  return std::async(std::launch::deferred,
-                    [http, sink = std::move(sink), answer = std::move(answer)]() mutable {
-                      return base::decode_streamed_answer<PlannerError>(
-                          answer.get(), [&sink](const base::HttpResponse& response) {
-                            return sink->finish(response.content_type);
-                          });
-                    });
+  return std::async(
+      std::launch::deferred,
+      [http, sink = std::move(sink), answer = std::move(answer)]() mutable -> Outcome<Root> {
+        auto decoded = base::decode_streamed_answer<PlannerError>(
+            answer.get(), [&sink](const base::HttpResponse& response) {
+              return sink->finish(response.content_type);
+            });
+        // Cancelled while its text was read: as if while it arrived.
+        if (!decoded && sink->cancelled()) {
+          return base::fail(
+              PlannerError{PlannerError::Http{base::HttpError{base::kRequestCancelled}}});
+        }
+        return decoded;
+      });
 }
 
 }  // namespace
