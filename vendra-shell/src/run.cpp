@@ -46,11 +46,9 @@ void dispatch(Shell& shell, const std::vector<std::string>& words) {
 // The names of every stop that the location search of `loc` finds.
 PlaceLookup place_lookup(const vendra::PlannerClient& planner) {
   return [&planner](const std::string& text) -> std::optional<std::vector<std::string>> {
-    auto found = planner.search_stops(text).get();
+    auto found = planner.search_stop_names(text).get();
     if (!found) return std::nullopt;
-    std::vector<std::string> names;
-    for (auto& stop : *found) names.push_back(std::move(stop.name));
-    return names;
+    return std::move(*found);
   };
 }
 

@@ -71,16 +71,30 @@ std::future<std::optional<std::string>> PlannerClient::check_connection() const 
       });
 }
 
+// The location answer is read whole, as every entry must fit, but only
+// what the caller uses of it is kept.
 std::future<base::Result<std::optional<StopLocation>, PlannerError>> PlannerClient::search_location(
     std::string place) const {
-  return std::async(
-      std::launch::deferred,
-      [stops = search_stops(std::move(place))]() mutable -> Outcome<std::optional<StopLocation>> {
-        auto found = stops.get();
-        if (!found) return base::fail(std::move(found).error());
-        if (found->empty()) return std::optional<StopLocation>();
-        return std::optional<StopLocation>(std::move(found->front()));
-      });
+  return std::async(std::launch::deferred,
+                    [first = get_decoded<FirstStop>(
+                         http_, config_.base_url + "location", {{"input", std::move(place)}},
+                         true)]() mutable -> Outcome<std::optional<StopLocation>> {
+                      auto found = first.get();
+                      if (!found) return base::fail(std::move(found.error()));
+                      return std::move(found->stop);
+                    });
+}
+
+std::future<base::Result<std::vector<std::string>, PlannerError>> PlannerClient::search_stop_names(
+    std::string place) const {
+  return std::async(std::launch::deferred,
+                    [names = get_decoded<StopNames>(
+                         http_, config_.base_url + "location", {{"input", std::move(place)}},
+                         true)]() mutable -> Outcome<std::vector<std::string>> {
+                      auto found = names.get();
+                      if (!found) return base::fail(std::move(found.error()));
+                      return std::move(found->names);
+                    });
 }
 
 std::future<base::Result<std::vector<StopLocation>, PlannerError>> PlannerClient::search_stops(
