@@ -776,20 +776,24 @@ Status Reader::Impl::xml_declaration(const char* tag, std::string_view data) {
     while (i < data.size() && is_space(data[i])) ++i;
     return i > start;
   };
+  // The version is held only to the characters that the reader the
+  // answers were read with before allowed (letters, digits, '.', '_' and
+  // '-'), which every "1.x" of the fifth edition is made of: an answer it
+  // took is taken still.
   std::string_view version;
   if (!pair("version", version)) return bad();
-  if (version.size() < 3 || !version.starts_with("1.") ||
-      version.find_first_not_of("0123456789", 2) != std::string_view::npos) {
-    return bad();
+  const auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+  const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  for (const char c : version) {
+    if (!letter(c) && !digit(c) && c != '_' && c != '.' && c != '-') return bad();
   }
   bool spaced = space();
   std::string_view value;
   if (spaced && data.substr(i).starts_with("encoding")) {
     if (!pair("encoding", value) || value.empty()) return bad();
-    const auto letter = [](char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; };
     if (!letter(value[0])) return bad();
     for (const char c : value.substr(1)) {
-      if (!letter(c) && !(c >= '0' && c <= '9') && c != '.' && c != '_' && c != '-') return bad();
+      if (!letter(c) && !digit(c) && c != '.' && c != '_' && c != '-') return bad();
     }
     spaced = space();
   }
