@@ -38,10 +38,9 @@ std::size_t AttributeSet::first_repeated(const Names& names, std::size_t count) 
     bool shared = false;
     for (std::size_t i = 0; i < count; ++i) {
       const std::string_view name = names(i);
-      const std::uint64_t bit = std::uint64_t{1}
-                                << ((name.size() * 7 + static_cast<unsigned char>(name[0]) * 3 +
-                                     static_cast<unsigned char>(name.back())) &
-                                    63);
+      const std::size_t first = static_cast<unsigned char>(name[0]);
+      const std::size_t last = static_cast<unsigned char>(name.back());
+      const std::uint64_t bit = std::uint64_t{1} << ((name.size() * 7 + first * 3 + last) & 63);
       shared = shared || (seen & bit) != 0;
       seen |= bit;
     }
