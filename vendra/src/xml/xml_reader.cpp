@@ -32,6 +32,7 @@ constexpr const char* kSyntaxError = "syntax error";
 constexpr const char* kMisplacedDeclaration = "XML or text declaration not at start of entity";
 constexpr const char* kBadDeclaration = "XML declaration not well-formed";
 constexpr const char* kPartialCharacter = "partial character";
+constexpr const char* kUnclosedCdata = "unclosed CDATA section";
 
 enum class Status : std::uint8_t { kOk, kIncomplete, kFault, kStopped };
 
@@ -339,7 +340,11 @@ const char* Reader::Impl::scan(const char* p, const char* end, bool final) {
         break;
       case Status::kIncomplete:
         if (!final) return p;
-        fault(p, *token == '<' ? kUnclosedToken : kPartialCharacter);
+        if (std::string_view(token, end - token).starts_with("<![CDATA[")) {
+          fault(end, kUnclosedCdata);
+        } else {
+          fault(p, *token == '<' ? kUnclosedToken : kPartialCharacter);
+        }
         return nullptr;
       case Status::kFault:
       case Status::kStopped:
@@ -394,7 +399,7 @@ Status Reader::Impl::text(const char*& p, const char* end, bool final) {
         break;
       case ']':
         if (end - p >= 3) {
-          if (p[1] == ']' && p[2] == '>') return fault(p, kInvalidToken);
+          if (p[1] == ']' && p[2] == '>') return fault(p + 2, kInvalidToken);
         } else if (!final && (p + 1 == end || p[1] == ']')) {
           if ((status = emit_text(run, p)) != Status::kOk) return status;
           return Status::kIncomplete;
@@ -676,7 +681,7 @@ Status Reader::Impl::end_tag(const char*& p0, const char* end) {
   if (p == end) return Status::kIncomplete;
   if (*p != '>') return fault(p, kInvalidToken);
   ++p;
-  if (open_sizes_.empty()) return fault(tag, root_ended_ ? kJunk : kSyntaxError);
+  if (open_sizes_.empty()) return root_ended_ ? fault(tag, kJunk) : fault(tag + 1, kInvalidToken);
   const std::size_t size = open_sizes_.back();
   if (std::string_view(open_names_).substr(open_names_.size() - size) != element) {
     return fault(element.data(), kMismatchedTag);
@@ -729,7 +734,8 @@ Status Reader::Impl::processing_instruction(const char*& p0, const char* end) {
   }
   std::string_view text(data, p - 2 - data);
   if (is_reserved_target(target.data(), target.size())) {
-    if (!at_start_ || target != "xml") return fault(tag, kMisplacedDeclaration);
+    if (target != "xml") return fault(target.data() + target.size(), kInvalidToken);
+    if (!at_start_) return fault(tag, kMisplacedDeclaration);
     if (const Status status = xml_declaration(tag, text); status != Status::kOk) return status;
     p0 = p;
     return Status::kOk;
@@ -754,7 +760,14 @@ Status Reader::Impl::processing_instruction(const char*& p0, const char* end) {
 // (2.8); the encoding named plays no part, as the text is read already.
 Status Reader::Impl::xml_declaration(const char* tag, std::string_view data) {
   std::size_t i = 0;
-  const auto bad = [&] { return fault(tag, kBadDeclaration); };
+  // At the pseudo-attribute's value when it is that, else where the
+  // declaration stops fitting.
+  std::size_t value_at = std::string_view::npos;
+  const auto bad = [&] {
+    return fault(value_at != std::string_view::npos ? data.data() + value_at
+                                                    : data.data() + std::min(i, data.size()),
+                 kBadDeclaration);
+  };
   // One pseudo-attribute: its name, '=' and its quoted value.
   const auto pair = [&](std::string_view name, std::string_view& value) {
     if (data.substr(i, name.size()) != name) return false;
@@ -767,6 +780,7 @@ Status Reader::Impl::xml_declaration(const char* tag, std::string_view data) {
     const std::size_t close = data.find(data[i], i + 1);
     if (close == std::string_view::npos) return false;
     value = data.substr(i + 1, close - i - 1);
+    value_at = i + 1;
     i = close + 1;
     return true;
   };
@@ -788,6 +802,7 @@ Status Reader::Impl::xml_declaration(const char* tag, std::string_view data) {
     if (!letter(c) && !digit(c) && c != '_' && c != '.' && c != '-') return bad();
   }
   bool spaced = space();
+  value_at = std::string_view::npos;
   std::string_view value;
   if (spaced && data.substr(i).starts_with("encoding")) {
     if (!pair("encoding", value) || value.empty()) return bad();
@@ -795,11 +810,13 @@ Status Reader::Impl::xml_declaration(const char* tag, std::string_view data) {
     for (const char c : value.substr(1)) {
       if (!letter(c) && !digit(c) && c != '.' && c != '_' && c != '-') return bad();
     }
+    value_at = std::string_view::npos;
     spaced = space();
   }
   if (spaced && data.substr(i).starts_with("standalone")) {
     if (!pair("standalone", value) || (value != "yes" && value != "no")) return bad();
     standalone_ = value == "yes";
+    value_at = std::string_view::npos;
     space();
   }
   if (i != data.size()) return bad();
@@ -821,7 +838,7 @@ Status Reader::Impl::comment(const char*& p0, const char* end) {
         continue;
       }
       if (end - p < 3) return Status::kIncomplete;
-      if (p[2] != '>') return fault(p, kInvalidToken);
+      if (p[2] != '>') return fault(p + 2, kInvalidToken);
       p0 = p + 3;
       return Status::kOk;
     }
@@ -882,7 +899,7 @@ Status Reader::Impl::cdata(const char*& p0, const char* end) {
 
 Status Reader::Impl::doctype(const char*& p0, const char* end) {
   const char* const tag = p0;
-  if (!open_sizes_.empty()) return fault(tag, kInvalidToken);
+  if (!open_sizes_.empty()) return fault(tag + 2, kInvalidToken);
   if (root_ended_) return fault(tag, kJunk);
   if (const Status status = prefix(tag, end, "<!DOCTYPE"); status != Status::kOk) return status;
   if (root_started_ || doctype_ != nullptr) return fault(tag, kSyntaxError);
