@@ -230,7 +230,7 @@ TEST(XmlRules, EntitiesTheDoctypeDeclaresAreReferencesLikeAnyOther) {
   <!ATTLIST Leg type (IC | REG) #REQUIRED note CDATA "&stop; &#65;">
   <!-- ]> --><?app ]>?>
 ]>)"},
-        {"leg", R"( note="&logo;")"}},
+        {"leg", R"( note="&stop;")"}},
        nullptr},
       {{{"prolog", kStop}, {"leg_name", "&stop;"}}, "undefined entity `stop` in field `name`"},
       {{{"prolog", kStop}, {"header", "&stop;"}}, "undefined entity `stop` in field `Header`"},
@@ -239,6 +239,17 @@ TEST(XmlRules, EntitiesTheDoctypeDeclaresAreReferencesLikeAnyOther) {
       // Nothing is read from a parameter entity, and one that none declares
       // leaves the declarations after it unknown.
       {{{"prolog", "<!DOCTYPE TripList [ %ext; ]>"}}, "undefined entity `ext`"},
+      // An entity with an external identifier is refused in an attribute
+      // value, one that is unparsed everywhere, even where nothing is read.
+      {{{"prolog", R"(<!DOCTYPE TripList [<!ENTITY logo SYSTEM "logo.png">]>)"},
+        {"leg", R"( note="&logo;")"}},
+       "XML error at line 2, column 33: reference to external entity in attribute"},
+      {{{"prolog", R"(<!DOCTYPE TripList [<!ENTITY logo SYSTEM "logo.png">]>)"},
+        {"leg_content", "<Extra>&logo;</Extra>"}},
+       nullptr},
+      {{{"prolog", R"(<!DOCTYPE TripList [<!ENTITY logo SYSTEM "logo.png" NDATA png>]>)"},
+        {"leg_content", "<Extra>&logo;</Extra>"}},
+       "XML error at line 2, column 34: reference to binary entity"},
       // The declarations must still be well-formed.
       {{{"prolog", R"(<!DOCTYPE TripList [ <!ENTITY stop "Harbour> ]>)"}},
        "XML error at line 1, column 1: unclosed token"},

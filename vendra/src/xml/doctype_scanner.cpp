@@ -19,6 +19,11 @@ constexpr const char* kInvalidCharacter = "reference to invalid character number
 
 }  // namespace
 
+const char* const kBinaryEntity = "reference to binary entity";
+const char* const kExternalEntity = "reference to external entity in attribute";
+
+namespace {}  // namespace
+
 bool DoctypeScanner::fail(const char* at, const char* message) {
   fault_at_ = at;
   fault_ = message;
@@ -121,7 +126,7 @@ bool DoctypeScanner::external_id(bool public_alone) {
 }
 
 // A general or character reference, as a literal may hold one.
-bool DoctypeScanner::reference() {
+bool DoctypeScanner::reference(bool in_attribute) {
   const char* const amp = p_++;
   if (!at_end() && *p_ == '#') {
     ++p_;
@@ -148,9 +153,12 @@ bool DoctypeScanner::reference() {
     }
     return true;
   }
-  if (!name()) return fail(p_, kInvalidToken);
+  std::string_view entity;
+  if (!name(&entity)) return fail(p_, kInvalidToken);
   if (at_end() || *p_ != ';') return fail(p_, kInvalidToken);
   ++p_;
+  if (in_attribute && is_unparsed(entity)) return fail(amp, kBinaryEntity);
+  if (in_attribute && is_external(entity)) return fail(amp, kExternalEntity);
   return true;
 }
 
@@ -347,7 +355,7 @@ bool DoctypeScanner::default_value() {
   while (!at_end() && *p_ != quote) {
     if (*p_ == '<') return fail(p_, kInvalidToken);
     if (*p_ == '&') {
-      if (!reference()) return false;
+      if (!reference(true)) return false;
     } else if (!character(&p_)) {
       return false;
     }
@@ -363,14 +371,18 @@ bool DoctypeScanner::entity_declaration() {
   if (parameter && !expect_space()) return false;
   std::string_view entity;
   if (!name(&entity) || !expect_space()) return false;
+  bool external = false;
+  bool unparsed = false;
   if (!at_end() && (*p_ == '"' || *p_ == '\'')) {
     if (!entity_value()) return false;
   } else {
     if (!external_id()) return false;
+    external = true;
     if (!parameter) {
       const char* const after = p_;
       if (skip_space() && skip("NDATA")) {
         if (!expect_space() || !name()) return false;
+        unparsed = true;
       } else {
         p_ = after;
       }
@@ -378,7 +390,15 @@ bool DoctypeScanner::entity_declaration() {
   }
   skip_space();
   if (!expect(">")) return false;
-  (parameter ? parameter_ : general_).emplace(entity);
+  if (parameter) {
+    parameter_.emplace(entity);
+    return true;
+  }
+  // The first declaration of an entity is the one that binds (4.2).
+  if (general_.emplace(entity).second) {
+    if (external) external_.emplace(entity);
+    if (unparsed) unparsed_.emplace(entity);
+  }
   return true;
 }
 

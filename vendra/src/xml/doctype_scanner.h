@@ -8,6 +8,11 @@
 
 namespace vendra::xml {
 
+// The faults of a reference to an entity that it declares unparsed, or
+// external in an attribute value.
+extern const char* const kBinaryEntity;
+extern const char* const kExternalEntity;
+
 // Checks a document type declaration for well-formedness: its external
 // identifier and its internal subset's markup declarations, comments,
 // processing instructions and parameter-entity references. Nothing it
@@ -29,6 +34,12 @@ class DoctypeScanner {
 
   // What the declaration holds, views into the text checked.
   bool declares_entity(std::string_view name) const { return general_.contains(std::string(name)); }
+  // A general entity declared with an external identifier, which no
+  // attribute value may refer to; and one that is unparsed (NDATA), to which
+  // no reference at all may be made (WFC: No External Entity References,
+  // Parsed Entity).
+  bool is_external(std::string_view name) const { return external_.contains(std::string(name)); }
+  bool is_unparsed(std::string_view name) const { return unparsed_.contains(std::string(name)); }
   // Parameter entities referred to before any declaration of them, in
   // order.
   const std::vector<std::string_view>& undeclared_parameter_entities() const {
@@ -52,7 +63,8 @@ class DoctypeScanner {
   bool literal(std::string_view* out = nullptr);
   bool pubid_literal();
   bool external_id(bool public_alone = false);
-  bool reference();
+  // `in_attribute`: in an attribute's default value.
+  bool reference(bool in_attribute = false);
   bool character(const char** at);
 
   bool internal_subset();
@@ -75,6 +87,8 @@ class DoctypeScanner {
   const char* fault_at_ = nullptr;
   std::unordered_set<std::string> general_;
   std::unordered_set<std::string> parameter_;
+  std::unordered_set<std::string> external_;
+  std::unordered_set<std::string> unparsed_;
   std::vector<std::string_view> undeclared_parameter_;
   std::vector<ProcessingInstruction> pis_;
 };

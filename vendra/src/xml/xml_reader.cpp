@@ -379,6 +379,9 @@ Status Reader::Impl::text(const char*& p, const char* end, bool final) {
         }
         if (!ref.entity.empty()) {
           if (must_be_declared(ref.entity)) return fault(amp, kUndefinedEntity);
+          if (doctype_ != nullptr && doctype_->is_unparsed(ref.entity)) {
+            return fault(amp, kBinaryEntity);
+          }
           event_offset_ = offset_of(amp);
           if (!handler_.entity_reference(ref.entity)) return stop();
         } else if ((status = emit_character(ref.character)) != Status::kOk) {
@@ -636,8 +639,13 @@ Status Reader::Impl::attribute_value(const char*& p, const char* end, char quote
         return fault(p, kInvalidToken);
       case '&': {
         change(p);
+        const char* const amp = p;
         Reference ref;
         if (const Status status = reference(p, end, ref); status != Status::kOk) return status;
+        if (!ref.entity.empty() && doctype_ != nullptr) {
+          if (doctype_->is_unparsed(ref.entity)) return fault(amp, kBinaryEntity);
+          if (doctype_->is_external(ref.entity)) return fault(amp, kExternalEntity);
+        }
         if (!ref.entity.empty()) {
           if (out.undefined_entity.empty()) out.undefined_entity = ref.entity;
         } else {
