@@ -7,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -44,12 +45,15 @@ std::string location_answer(std::string_view name, int id) {
          "\"/>\n</LocationList>\n";
 }
 
-// A location list of `n` stops.
+// A location list of `n` stops, each as long as the next, so that `sized`
+// hits its size.
 std::string location_list_answer(std::size_t n) {
   std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<LocationList>\n";
   for (std::size_t i = 0; i < n; ++i) {
-    xml += "  <StopLocation name=\"Everywhere Square " + std::to_string(i) +
-           "\" x=\"12565000\" y=\"55673000\" id=\"" + std::to_string(i) + "\"/>\n";
+    std::string number = std::to_string(i);
+    number.insert(0, 9 - std::min<std::size_t>(9, number.size()), '0');
+    xml += "  <StopLocation name=\"Everywhere Square " + number +
+           "\" x=\"12565000\" y=\"55673000\" id=\"" + number + "\"/>\n";
   }
   return xml + "</LocationList>\n";
 }
@@ -160,7 +164,7 @@ class Services {
                     {"loc Everywhere"},
                     base + "location?input=Everywhere",
                     false,
-                    "Some(StopLocation { name: \"Everywhere Square 0\"",
+                    "Some(StopLocation { name: \"Everywhere Square 000000000\"",
                     locations.size(),
                     std::move(locations)};
     kinds_[kSeats] = {

@@ -384,8 +384,9 @@ Status Reader::Impl::text(const char*& p, const char* end, bool final) {
           }
           event_offset_ = offset_of(amp);
           if (!handler_.entity_reference(ref.entity)) return stop();
-        } else if ((status = emit_character(ref.character)) != Status::kOk) {
-          return status;
+        } else {
+          event_offset_ = offset_of(amp);
+          if ((status = emit_character(ref.character)) != Status::kOk) return status;
         }
         run = p;
         break;
