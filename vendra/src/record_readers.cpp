@@ -18,9 +18,14 @@ Step undefined_entity_in(std::string_view field, std::string_view entity) {
 }
 
 // Whether `name` is `rule_name`. Most names that differ, differ in their
-// first letter.
+// size or first letter; the rest are short, compared in place rather than
+// through a call.
 bool is_named(std::string_view rule_name, std::string_view name) {
-  return !name.empty() && rule_name[0] == name[0] && rule_name == name;
+  if (name.size() != rule_name.size() || name.empty() || rule_name[0] != name[0]) return false;
+  for (std::size_t i = 1; i < name.size(); ++i) {
+    if (rule_name[i] != name[i]) return false;
+  }
+  return true;
 }
 
 // The name past its namespace prefix.

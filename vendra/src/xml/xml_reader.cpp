@@ -692,9 +692,11 @@ Status Reader::Impl::end_tag(const char*& p0, const char* end) {
   ++p;
   if (open_sizes_.empty()) return root_ended_ ? fault(tag, kJunk) : fault(tag + 1, kInvalidToken);
   const std::size_t size = open_sizes_.back();
-  if (std::string_view(open_names_).substr(open_names_.size() - size) != element) {
-    return fault(element.data(), kMismatchedTag);
-  }
+  const char* const open = open_names_.data() + open_names_.size() - size;
+  // Names are short: compared in place rather than through a call.
+  bool same = size == element.size();
+  for (std::size_t i = 0; same && i < size; ++i) same = open[i] == element[i];
+  if (!same) return fault(element.data(), kMismatchedTag);
   open_sizes_.pop_back();
   open_names_.resize(open_names_.size() - size);
   if (open_sizes_.empty()) root_ended_ = true;
