@@ -126,7 +126,7 @@ class Reader::Impl {
   Status attribute_value(const char*& p, const char* end, char quote, Attribute& out);
   Status end_tag(const char*& p, const char* end);
   Status processing_instruction(const char*& p, const char* end);
-  Status xml_declaration(const char* tag, std::string_view data);
+  Status xml_declaration(std::string_view data);
   Status comment(const char*& p, const char* end);
   Status cdata(const char*& p, const char* end);
   Status doctype(const char*& p, const char* end);
@@ -747,7 +747,7 @@ Status Reader::Impl::processing_instruction(const char*& p0, const char* end) {
   if (is_reserved_target(target.data(), target.size())) {
     if (target != "xml") return fault(target.data() + target.size(), kInvalidToken);
     if (!at_start_) return fault(tag, kMisplacedDeclaration);
-    if (const Status status = xml_declaration(tag, text); status != Status::kOk) return status;
+    if (const Status status = xml_declaration(text); status != Status::kOk) return status;
     p0 = p;
     return Status::kOk;
   }
@@ -769,7 +769,7 @@ Status Reader::Impl::processing_instruction(const char*& p0, const char* end) {
 
 // version, then encoding and standalone, each optional, in this order
 // (2.8); the encoding named plays no part, as the text is read already.
-Status Reader::Impl::xml_declaration(const char* tag, std::string_view data) {
+Status Reader::Impl::xml_declaration(std::string_view data) {
   std::size_t i = 0;
   // At the pseudo-attribute's value when it is that, else where the
   // declaration stops fitting.
