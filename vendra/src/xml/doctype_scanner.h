@@ -38,8 +38,12 @@ class DoctypeScanner {
   // attribute value may refer to; and one that is unparsed (NDATA), to which
   // no reference at all may be made (WFC: No External Entity References,
   // Parsed Entity).
-  bool is_external(std::string_view name) const { return external_.contains(std::string(name)); }
-  bool is_unparsed(std::string_view name) const { return unparsed_.contains(std::string(name)); }
+  bool is_external(std::string_view name) const {
+    return !external_.empty() && external_.contains(std::string(name));
+  }
+  bool is_unparsed(std::string_view name) const {
+    return !unparsed_.empty() && unparsed_.contains(std::string(name));
+  }
   // Parameter entities referred to before any declaration of them, in
   // order.
   const std::vector<std::string_view>& undeclared_parameter_entities() const {
