@@ -69,7 +69,16 @@ std::string read(std::string_view text, std::size_t step, std::size_t cut = 0) {
          " " + error->message;
 }
 
+// `text` `count` times.
+std::string times(std::string_view text, std::size_t count) {
+  std::string out;
+  for (std::size_t i = 0; i < count; ++i) out += text;
+  return out;
+}
+
 TEST(XmlReaderTest, EventsAndFaultsAreTheSameHoweverTheTextIsCut) {
+  const std::string e_acute = times("\xC3\xA9", 300);
+  const std::string u_umlaut = times("\xC3\xBC", 40);
   const struct {
     std::string text;
     std::string outcome;
@@ -116,6 +125,10 @@ TEST(XmlReaderTest, EventsAndFaultsAreTheSameHoweverTheTextIsCut) {
       {"<a>x</a>junk", "<a>x</a> 1:9 junk after document element"},
       {"<!DOCTYPE a [<!ENTITY x \"%p;\">]><a/>", " 1:26 illegal parameter entity reference"},
       {"<!DOCTYPE a [<!ELEMENT a (b,c|d)>]><a/>", " 1:30 syntax error"},
+      // Columns count characters, however long the line.
+      {"<a b=\"" + e_acute + "\" c=1/>", " 1:311 not well-formed (invalid token)"},
+      {"<a b=\"" + e_acute + "\">\r\n" + u_umlaut + "&</a>",
+       "<a b=[" + e_acute + "]>\n" + u_umlaut + " 2:42 not well-formed (invalid token)"},
       {"<!DOCTYPE a [<!ENTITY e SYSTEM \"e\" NDATA n>]><a>&e;</a>",
        "<a> 1:49 reference to binary entity"},
   };
