@@ -18,7 +18,7 @@ inline Step step_failed(std::string message) { return base::fail(XmlError{std::m
 
 struct FieldRule;
 
-// Where in the answer the parser stands, asked for only by the few readers
+// Where in the answer the reader stands, asked for only by the few readers
 // that need it.
 class TextPlace {
  public:
@@ -31,7 +31,7 @@ class TextPlace {
   ~TextPlace() = default;
 };
 
-// Reads one element of an answer as the parser meets it, without a tree.
+// Reads one element of an answer as the XML reader meets it, without a tree.
 // A reader is a small value of one of a few kinds: the pump keeps one per
 // open element on a stack, so reading an element allocates nothing.
 class ElementReader {

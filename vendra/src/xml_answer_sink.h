@@ -74,7 +74,7 @@ class XmlAnswerSink final : public base::BodySink {
   Root root_{};
   DocumentReader document_;
   std::optional<base::AnswerTextDecoder> text_decoder_;
-  // The parser reads a few large pieces faster than many of the transfer's
+  // The reader reads a few large pieces faster than many of the transfer's
   // small ones: text is gathered up to this much before it goes on.
   static constexpr std::size_t kBatch = std::size_t{256} << 10;
   // The text not yet read, its room kept for the next.
