@@ -1,5 +1,6 @@
 #include "text_position.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace vendra::xml {
@@ -7,6 +8,7 @@ namespace {
 
 bool is_continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
+#if defined(__GNUC__)
 // Sixteen bytes at a time, in the compiler's portable vectors: each lane
 // counts up to 255 before the lanes are summed.
 using Lanes = unsigned char __attribute__((vector_size(16)));
@@ -53,6 +55,46 @@ std::size_t count_characters(const char* p, const char* end) {
   for (p += done; p < end; ++p) continuations += is_continuation(*p);
   return size - continuations;
 }
+
+#else
+// Eight bytes at a time where the compiler has no portable vectors.
+constexpr std::uint64_t kOnes = 0x0101010101010101u;
+constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+
+std::uint64_t load(const char* p) {
+  std::uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  return word;
+}
+
+// The bytes of `word` equal to `byte`, as their high bits.
+std::uint64_t bytes_equal(std::uint64_t word, unsigned char byte) {
+  const std::uint64_t x = word ^ (kOnes * byte);
+  return ~(((x & ~kHighBits) + ~kHighBits) | x) & kHighBits;
+}
+
+// UTF-8 continuation bytes (10xxxxxx), as their high bits.
+std::uint64_t continuation_bytes(std::uint64_t word) { return word & ~(word << 1) & kHighBits; }
+
+// How many bytes of `marks`, each 0x80 or 0, are set; no popcount, which
+// not every target has as an instruction.
+std::size_t count_marks(std::uint64_t marks) { return ((marks >> 7) * kOnes) >> 56; }
+
+std::size_t count_lf(const char* p, const char* end) {
+  std::size_t count = 0;
+  for (; end - p >= 8; p += 8) count += count_marks(bytes_equal(load(p), '\n'));
+  for (; p < end; ++p) count += *p == '\n';
+  return count;
+}
+
+std::size_t count_characters(const char* p, const char* end) {
+  const auto size = static_cast<std::size_t>(end - p);
+  std::size_t continuations = 0;
+  for (; end - p >= 8; p += 8) continuations += count_marks(continuation_bytes(load(p)));
+  for (; p < end; ++p) continuations += is_continuation(*p);
+  return size - continuations;
+}
+#endif
 
 }  // namespace
 
