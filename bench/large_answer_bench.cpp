@@ -7,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -44,6 +45,19 @@ std::string location_answer(std::string_view name, int id) {
          "\"/>\n</LocationList>\n";
 }
 
+// A location list of `n` stops, each as long as the next, so that `sized`
+// hits its size.
+std::string location_list_answer(std::size_t n) {
+  std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<LocationList>\n";
+  for (std::size_t i = 0; i < n; ++i) {
+    std::string number = std::to_string(i);
+    number.insert(0, 9 - std::min<std::size_t>(9, number.size()), '0');
+    xml += "  <StopLocation name=\"Everywhere Square " + number +
+           "\" x=\"12565000\" y=\"55673000\" id=\"" + number + "\"/>\n";
+  }
+  return xml + "</LocationList>\n";
+}
+
 // One kind of answer: the commands that lead to it (the last one measured),
 // where curl fetches the same bytes, and the start of the command's output.
 struct Kind {
@@ -56,7 +70,7 @@ struct Kind {
   std::string xml;  // the answer, for expat alone; empty for a JSON answer
 };
 
-enum KindIndex { kNexts, kDetails, kSeats, kJourneys, kOffers, kMatch, kKinds };
+enum KindIndex { kNexts, kDetails, kLoc, kSeats, kJourneys, kOffers, kMatch, kKinds };
 
 // The planner and the booking service on one stand-in, each kind's large
 // answer on a route of its own.
@@ -94,10 +108,18 @@ class Services {
                        .query = "originId=3&destId=2",
                        .headers = {xml},
                        .body = short_trips});
+    // A unit of eight stops and one note, so that the answer is 64 MB.
     std::string detail =
-        sized(kAnswerBytes, [](std::size_t n) { return journey_detail_answer(n, n / 8); });
+        sized(kAnswerBytes, [](std::size_t n) { return journey_detail_answer(8 * n, n); });
     server_.add_route({.path = base + "journeyDetail", .headers = {xml}, .body = detail});
     const std::string detail_path = base + "journeyDetail?ref=100000%2F20000&date=03.04.24";
+
+    // `loc`: a long location list, of which the first stop is shown.
+    std::string locations = sized(kAnswerBytes, location_list_answer);
+    server_.add_route({.path = base + "location",
+                       .query = "input=Everywhere",
+                       .headers = {xml},
+                       .body = locations});
 
     // The booking service, one base path per kind. The first leg of the
     // short trip leaves at 06:00 on 3 April 2024: the journey `match` finds.
@@ -138,6 +160,13 @@ class Services {
                         "North Square St. [06:00] --(",
                         detail.size(),
                         std::move(detail)};
+    kinds_[kLoc] = {"/api/seats/",
+                    {"loc Everywhere"},
+                    base + "location?input=Everywhere",
+                    false,
+                    "Some(StopLocation { name: \"Everywhere Square 000000000\"",
+                    locations.size(),
+                    std::move(locations)};
     kinds_[kSeats] = {
         "/api/seats/", with(from_to, "kolvo"), "/api/seats/journeys/4711/0/availableseats",
         false,         "Journey { id: 0,",     seats.size()};
@@ -303,6 +332,7 @@ void command_expat(benchmark::State& state, KindIndex index) {
 
 VENDRA_LARGE_XML_ANSWER(kNexts, "nexts");
 VENDRA_LARGE_XML_ANSWER(kDetails, "details");
+VENDRA_LARGE_XML_ANSWER(kLoc, "loc");
 VENDRA_LARGE_ANSWER(kSeats, "kolvo_seats");
 VENDRA_LARGE_ANSWER(kJourneys, "kolvo_journeys");
 VENDRA_LARGE_ANSWER(kOffers, "kolvo_offers");

@@ -40,7 +40,7 @@ set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME libvendra-dev)
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
 # Static libraries only: what they link has to be present where they are used.
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS
-    "libcurl4-openssl-dev | libcurl-dev, libssl-dev, libexpat1-dev, libsimdjson-dev")
+    "libcurl4-openssl-dev | libcurl-dev, libssl-dev, libsimdjson-dev")
 set(CPACK_COMPONENT_DEVELOPMENT_DESCRIPTION
     "journey-planner and seat-service client libraries (development files)
 The clients that vendra-shell uses: one for a journey planner's XML web

@@ -92,7 +92,7 @@ function(vendra_pkg_config name description requires libs)
 endfunction()
 vendra_pkg_config(vendra-base "What the vendra and kolvo clients share: HTTP layer, answer text"
                   "libcurl openssl simdjson" "-lvendra_base -pthread")
-vendra_pkg_config(vendra "Journey-planner client and its XML records" "vendra-base expat" -lvendra)
+vendra_pkg_config(vendra "Journey-planner client and its XML records" "vendra-base" -lvendra)
 vendra_pkg_config(kolvo "Seat-service client and its JSON records" "vendra-base simdjson" -lkolvo)
 
 # --- checks ----------------------------------------------------------------

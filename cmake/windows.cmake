@@ -6,9 +6,6 @@
 find_package(OpenSSL REQUIRED)
 find_package(CURL REQUIRED)
 
-# Without XML_STATIC the headers declare expat's functions as DLL imports.
-find_package(EXPAT REQUIRED)
-set_property(TARGET EXPAT::EXPAT APPEND PROPERTY INTERFACE_COMPILE_DEFINITIONS XML_STATIC)
 
 # Tests that cannot run on Windows or under wine are still listed, as skipped
 # with the reason.

@@ -42,6 +42,8 @@ void CancelTarget::cancel() const {
   if (auto* waker = g_waker.load()) waker();
 }
 
+bool CancelTarget::cancelled() const { return state_ != nullptr && state_->cancelled.load(); }
+
 CancelTarget open_scope_target() {
   CancelTarget target;
   std::lock_guard lock(g_mutex);

@@ -125,11 +125,9 @@ std::optional<vendra::PlannerClient> start_planner(const Settings& settings) {
 PlaceLookup place_lookup(const vendra::PlannerClient& planner) {
   return [&planner](const std::string& text) -> std::optional<std::vector<std::string>> {
     try {
-      auto found = planner.search_stops(text).get();
+      auto found = planner.search_stop_names(text).get();
       if (!found) return std::nullopt;
-      std::vector<std::string> names;
-      for (auto& stop : *found) names.push_back(std::move(stop.name));
-      return names;
+      return std::move(*found);
     } catch (const std::bad_alloc&) {
       return std::nullopt;
     }

@@ -98,6 +98,31 @@ TEST_F(CancelTest, CtrlCWhileTheServiceHoldsTheRequest) {
   }
 }
 
+// The answer comes at once, but Ctrl-C was pressed while the service made
+// it: the command ends whether the transfer or the reading of its text
+// notices first, even inside one 32 MB attribute value.
+TEST_F(CancelTest, CtrlCWhileALongAnswerIsRead) {
+  const auto answered_after_ctrl_c = [](std::string body) {
+    return [body = std::move(body)](const standin::RecordedRequest&) {
+      base::cancel_open_scope();
+      return standin::Answer{.body = body};
+    };
+  };
+  const std::string long_name(std::size_t{32} << 20, 'n');
+  server_.add_route(
+      {.path = std::string(kPlannerPath) + "location",
+       .query = "input=Long",
+       .respond = answered_after_ctrl_c(R"(<LocationList><StopLocation name=")" + long_name +
+                                        R"(" x="1" y="2" id="3"/></LocationList>)")});
+  server_.add_route({.path = "/detail",
+                     .respond = answered_after_ctrl_c(R"(<JourneyDetail><Stop name=")" + long_name +
+                                                      R"(" x="1" y="2"/><Note text="n"/>)"
+                                                      R"(</JourneyDetail>)")});
+  for (const std::string command : {"loc Long", "details 1"}) {
+    EXPECT_EQ(around(command, false), around_output("request cancelled\n")) << command;
+  }
+}
+
 TEST_F(CancelTest, CtrlCBeforeTheFirstRequestStillCancelsTheCommand) {
   for (const std::string command :
        {"loc North Square", "next", "nexts", "details 1", "match", "kolvo"}) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/cancel_scope.h"
 #include "base/result.h"
 #include "vendra/xml_decode.h"
 
@@ -17,7 +18,7 @@ inline Step step_failed(std::string message) { return base::fail(XmlError{std::m
 
 struct FieldRule;
 
-// Where in the answer the parser stands, asked for only by the few readers
+// Where in the answer the reader stands, asked for only by the few readers
 // that need it.
 class TextPlace {
  public:
@@ -30,11 +31,9 @@ class TextPlace {
   ~TextPlace() = default;
 };
 
-// Reads one element of an answer as the parser meets it, without a tree.
+// Reads one element of an answer as the XML reader meets it, without a tree.
 // A reader is a small value of one of a few kinds: the pump keeps one per
-// open element on a stack, so reading an element allocates nothing. Names
-// and values come as the parser's NUL-terminated strings and are measured
-// only when read.
+// open element on a stack, so reading an element allocates nothing.
 class ElementReader {
  public:
   using Child = base::Result<ElementReader, XmlError>;
@@ -65,15 +64,15 @@ class ElementReader {
   bool keeps_text() const { return kind_ == Kind::kText; }
 
   // Each attribute written on the element, in document order.
-  Step attribute(const char* name, const char* value);
+  Step attribute(std::string_view name, std::string_view value);
   // An attribute whose value held a reference to an undefined entity, in
-  // place of `attribute`: the parser left the reference out of the value.
+  // place of `attribute`: the reader left the reference out of the value.
   Step attribute_with_undefined_entity(std::string_view name, std::string_view entity);
   // A child element by its name as written, matched by its local name (past
   // any namespace prefix), starting at `place`; a skipping reader skips it.
-  Child child(const char* name, const TextPlace& place);
+  Child child(std::string_view name, const TextPlace& place);
   // A reference to an undefined entity in the element's own text, which the
-  // parser leaves out. Only a reader that keeps the text has lost part of it.
+  // reader leaves out. Only a reader that keeps the text has lost part of it.
   Step undefined_entity(std::string_view entity) const;
   // The element's end, with its own text when it keeps it (trimmed): what
   // it read must be complete now.
@@ -86,12 +85,12 @@ class ElementReader {
   // The index of the rule named `name`, or rule_count_. Attributes mostly
   // come in the order of the rules, so the search starts after the rule
   // found last.
-  std::uint8_t find(const char* name);
+  std::uint8_t find(std::string_view name);
   // As find, past the rule after the one found last.
-  std::uint8_t find_elsewhere(const char* name);
+  std::uint8_t find_elsewhere(std::string_view name);
   bool given(std::size_t index) const { return (given_ >> index) & 1u; }
   void set_given(std::size_t index) { given_ |= std::uint32_t{1} << index; }
-  Child child_of_record(const char* name, const TextPlace& place);
+  Child child_of_record(std::string_view name, const TextPlace& place);
   Step end_of_record() const;
 
   Kind kind_ = Kind::kSkip;
@@ -121,25 +120,39 @@ class Pump;
 
 // Runs an answer text that arrives in pieces through `root`, which reads the
 // first element; the outcome is the same however the text is cut. Nothing
-// after that element's end is read.
+// after that element's end is read. Memory running out fails the reading,
+// with "out of memory"; no exception leaves it.
 class DocumentReader {
  public:
   // `expected_size`, the size the whole text is expected to have (0 when
-  // unknown), sizes the room made for long runs of entries.
-  DocumentReader(ElementReader root, std::size_t expected_size);
+  // unknown), sizes the room made for long runs of entries. Once `scope` is
+  // cancelled, which is looked at every kCancelStep of text, nothing more is
+  // read and the outcome is "request cancelled".
+  DocumentReader(ElementReader root, std::size_t expected_size, base::CancelTarget scope = {});
   ~DocumentReader();
   DocumentReader(const DocumentReader&) = delete;
   DocumentReader& operator=(const DocumentReader&) = delete;
 
+  // Small enough to be read in well under a tenth of a second.
+  static constexpr std::size_t kCancelStep = std::size_t{256} << 10;
+
   // Whether the outcome is known already: the pieces still to come are then
   // not read.
   bool decided() const;
+  // Whether the reading ended because the scope was cancelled.
+  bool cancelled() const { return cancelled_; }
   void feed(std::string_view text);
   // The end of the text.
   Step finish();
+  // Fails the reading for want of memory met outside it (turning the
+  // answer into text, say).
+  void out_of_memory() { out_of_memory_ = true; }
 
  private:
   std::unique_ptr<Pump> pump_;
+  base::CancelTarget scope_;
+  bool cancelled_ = false;
+  bool out_of_memory_ = false;
 };
 
 // Runs a complete answer text through `root`, as one DocumentReader.

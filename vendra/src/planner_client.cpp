@@ -7,6 +7,7 @@
 #include <utility>
 #include <variant>
 
+#include "base/cancel_scope.h"
 #include "base/decode_answer.h"
 #include "base/ready_future.h"
 #include "xml_answer_sink.h"
@@ -57,15 +58,22 @@ std::future<Outcome<Root>> get_decoded(const base::HttpClient& http, std::string
   auto sink = std::make_shared<XmlAnswerSink<Root>>(options...);
   auto answer = http.get_streamed(std::move(url), std::move(query), sink);
   // The client goes with the result: a detail's client is its request's own.
-  return std::async(std::launch::deferred,
-                    [http, sink = std::move(sink), answer = std::move(answer)]() mutable {
-                      return guarded([&] {
-                        return base::decode_streamed_answer<PlannerError>(
-                            answer.get(), [&sink](const base::HttpResponse& response) {
-                              return sink->finish(response.content_type);
-                            });
-                      });
-                    });
+  return std::async(
+      std::launch::deferred,
+      [http, sink = std::move(sink), answer = std::move(answer)]() mutable -> Outcome<Root> {
+        return guarded([&]() -> Outcome<Root> {
+          auto decoded = base::decode_streamed_answer<PlannerError>(
+              answer.get(), [&sink](const base::HttpResponse& response) {
+                return sink->finish(response.content_type);
+              });
+          // Cancelled while its text was read: as if while it arrived.
+          if (!decoded && sink->cancelled()) {
+            return base::fail(
+                PlannerError{PlannerError::Http{base::HttpError{base::kRequestCancelled}}});
+          }
+          return decoded;
+        });
+      });
 }
 
 }  // namespace
@@ -96,19 +104,39 @@ std::future<std::optional<std::string_view>> PlannerClient::check_connection() c
   }
 }
 
+// The location answer is read whole, as every entry must fit, but only
+// what the caller uses of it is kept.
 std::future<base::Result<std::optional<StopLocation>, PlannerError>> PlannerClient::search_location(
     std::string place) const {
   try {
-    return std::async(std::launch::deferred, [stops = search_stops(std::move(place))]() mutable {
+    return std::async(std::launch::deferred, [first = get_decoded<FirstStop>(
+                                                  http_, config_.base_url + "location",
+                                                  {{"input", std::move(place)}}, true)]() mutable {
       return guarded([&]() -> Outcome<std::optional<StopLocation>> {
-        auto found = stops.get();
-        if (!found) return base::fail(std::move(found).error());
-        if (found->empty()) return std::optional<StopLocation>();
-        return std::optional<StopLocation>(std::move(found->front()));
+        auto found = first.get();
+        if (!found) return base::fail(std::move(found.error()));
+        return std::move(found->stop);
       });
     });
   } catch (const std::bad_alloc&) {
     return out_of_memory<std::optional<StopLocation>>();
+  }
+}
+
+std::future<base::Result<std::vector<std::string>, PlannerError>> PlannerClient::search_stop_names(
+    std::string place) const {
+  try {
+    return std::async(std::launch::deferred, [names = get_decoded<StopNames>(
+                                                  http_, config_.base_url + "location",
+                                                  {{"input", std::move(place)}}, true)]() mutable {
+      return guarded([&]() -> Outcome<std::vector<std::string>> {
+        auto found = names.get();
+        if (!found) return base::fail(std::move(found.error()));
+        return std::move(found->names);
+      });
+    });
+  } catch (const std::bad_alloc&) {
+    return out_of_memory<std::vector<std::string>>();
   }
 }
 

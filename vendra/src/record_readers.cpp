@@ -1,7 +1,5 @@
 #include "record_readers.h"
 
-#include <cstring>
-
 namespace vendra {
 namespace {
 
@@ -19,16 +17,21 @@ Step undefined_entity_in(std::string_view field, std::string_view entity) {
   return step_failed("undefined entity " + quoted(entity) + " in field " + quoted(field));
 }
 
-// Whether the parser's NUL-terminated `name` is `rule_name`, itself a literal
-// ending in NUL. Most names that differ, differ in their first letter.
-bool is_named(std::string_view rule_name, const char* name) {
-  return rule_name[0] == name[0] && std::strcmp(rule_name.data() + 1, name + 1) == 0;
+// Whether `name` is `rule_name`. Most names that differ, differ in their
+// size or first letter; the rest are short, compared in place rather than
+// through a call.
+bool is_named(std::string_view rule_name, std::string_view name) {
+  if (name.size() != rule_name.size() || name.empty() || rule_name[0] != name[0]) return false;
+  for (std::size_t i = 1; i < name.size(); ++i) {
+    if (rule_name[i] != name[i]) return false;
+  }
+  return true;
 }
 
-// The name past its namespace prefix, still NUL-terminated.
-const char* local_name(const char* name) {
-  const char* const colon = std::strchr(name, ':');
-  return colon == nullptr ? name : colon + 1;
+// The name past its namespace prefix.
+std::string_view local_name(std::string_view name) {
+  const auto colon = name.find(':');
+  return colon == std::string_view::npos ? name : name.substr(colon + 1);
 }
 
 }  // namespace
@@ -63,7 +66,7 @@ ElementReader ElementReader::list(MakeEntry make_entry, void* list, std::string_
   return reader;
 }
 
-std::uint8_t ElementReader::find(const char* name) {
+std::uint8_t ElementReader::find(std::string_view name) {
   // The usual case, kept small enough to be inlined: the rule after the
   // one found last.
   if (const std::uint8_t next = next_rule_;
@@ -74,7 +77,7 @@ std::uint8_t ElementReader::find(const char* name) {
   return find_elsewhere(name);
 }
 
-std::uint8_t ElementReader::find_elsewhere(const char* name) {
+std::uint8_t ElementReader::find_elsewhere(std::string_view name) {
   for (std::uint8_t i = next_rule_ + 1; i < rule_count_; ++i) {
     if (is_named(rules_[i].name, name)) {
       next_rule_ = i + 1;
@@ -90,7 +93,7 @@ std::uint8_t ElementReader::find_elsewhere(const char* name) {
   return rule_count_;
 }
 
-Step ElementReader::attribute(const char* name, const char* value) {
+Step ElementReader::attribute(std::string_view name, std::string_view value) {
   if (kind_ != Kind::kRecord) return base::Ok{};
   const std::uint8_t index = find(name);
   if (index == rule_count_) return base::Ok{};
@@ -98,7 +101,7 @@ Step ElementReader::attribute(const char* name, const char* value) {
   if (given(index)) return step_failed("duplicate field " + quoted(name));
   set_given(index);
   // An empty attribute leaves an optional field absent, whatever its type.
-  if (!rule.required && *value == '\0') return base::Ok{};
+  if (!rule.required && value.empty()) return base::Ok{};
   if (rule.kind != FieldKind::kValue) {
     return step_failed("field " + quoted(name) + " cannot be read from an attribute");
   }
@@ -114,7 +117,7 @@ Step ElementReader::attribute_with_undefined_entity(std::string_view name,
   return base::Ok{};
 }
 
-ElementReader::Child ElementReader::child(const char* name, const TextPlace& place) {
+ElementReader::Child ElementReader::child(std::string_view name, const TextPlace& place) {
   switch (kind_) {
     case Kind::kSkip:
       return ElementReader();
@@ -130,12 +133,14 @@ ElementReader::Child ElementReader::child(const char* name, const TextPlace& pla
   return ElementReader();
 }
 
-ElementReader::Child ElementReader::child_of_record(const char* name, const TextPlace& place) {
+ElementReader::Child ElementReader::child_of_record(std::string_view name, const TextPlace& place) {
   // No rule's name has a prefix, so a prefixed name is looked up again
   // without it; the names planners write mostly have none.
   std::uint8_t index = find(name);
   if (index == rule_count_) {
-    if (const char* const local = local_name(name); local != name) index = find(local);
+    if (const std::string_view local = local_name(name); local.size() != name.size()) {
+      index = find(local);
+    }
   }
   const bool continues_run = index == previous_child_;
   if (index == rule_count_) {

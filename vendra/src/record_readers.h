@@ -18,8 +18,7 @@ namespace vendra {
 // of same-named sibling elements, one entry each (kRun).
 enum class FieldKind : std::uint8_t { kValue, kElement, kRun };
 
-// A field's name, given as a literal: the NUL after it lets the name be
-// compared with the parser's NUL-terminated names as they stand.
+// A field's name, given as a literal.
 struct RuleName {
   template <std::size_t N>
   consteval RuleName(const char (&literal)[N]) : text(literal, N - 1) {}
@@ -30,7 +29,7 @@ struct RuleName {
 // its table, so reading an element builds no per-field state. `assign` and
 // `open` take the record the reader fills.
 struct FieldRule {
-  std::string_view name;  // from a RuleName: NUL-terminated
+  std::string_view name;  // from a RuleName
   bool required = false;
   FieldKind kind = FieldKind::kValue;
   // kValue: reads the text into the field.

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <cstddef>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include "base/answer_text.h"
+#include "base/cancel_scope.h"
 #include "base/http_client.h"
 #include "base/result.h"
 #include "element_reader.h"
@@ -16,22 +18,34 @@
 namespace vendra {
 
 // Decodes an answer's body into a `Root` record as the body arrives: each
-// piece turns into text and goes on to the parser, so neither the body nor
+// piece turns into text and goes on to the reader, so neither the body nor
 // its text is held whole. Once the answer is refused, the rest of the body
-// is read and dropped, so that a transfer cut short still tells first.
+// is read and dropped, so that a transfer cut short still tells first. The
+// request's cancellation scope is the one open when the sink is made: on
+// whichever thread the text is read, its cancellation stops the reading.
 template <class Root>
 class XmlAnswerSink final : public base::BodySink {
  public:
   template <class... Options>
-  explicit XmlAnswerSink(Options... options) : document_(read_root(root_, options...), 0) {}
+  explicit XmlAnswerSink(Options... options)
+      : document_(read_root(root_, options...), 0, base::open_scope_target()) {}
 
   void begin(long /*status*/, std::string_view content_type) override {
-    text_decoder_.emplace(content_type);
+    try {
+      text_decoder_.emplace(content_type);
+    } catch (const std::bad_alloc&) {
+      document_.out_of_memory();
+    }
   }
 
   void piece(std::string_view bytes) override {
     if (document_.decided()) return;
-    text_decoder_->decode(bytes, false, text_);
+    try {
+      text_decoder_->decode(bytes, false, text_);
+    } catch (const std::bad_alloc&) {
+      document_.out_of_memory();
+      return;
+    }
     if (text_.size() < kBatch) return;
     document_.feed(text_);
     text_.clear();
@@ -40,8 +54,12 @@ class XmlAnswerSink final : public base::BodySink {
   // Once the body has arrived whole: the record, or why the answer does not
   // fit. `content_type` is the answer's, for a body that never began.
   base::Result<Root, XmlError> finish(std::string_view content_type) {
-    if (!text_decoder_) text_decoder_.emplace(content_type);
-    text_decoder_->decode({}, true, text_);
+    try {
+      if (!text_decoder_) text_decoder_.emplace(content_type);
+      if (!document_.decided()) text_decoder_->decode({}, true, text_);
+    } catch (const std::bad_alloc&) {
+      document_.out_of_memory();
+    }
     if (!document_.decided()) document_.feed(text_);
     text_.clear();
     auto step = document_.finish();
@@ -49,11 +67,14 @@ class XmlAnswerSink final : public base::BodySink {
     return std::move(root_);
   }
 
+  // Whether the reading stopped because the request was cancelled.
+  bool cancelled() const { return document_.cancelled(); }
+
  private:
   Root root_{};
   DocumentReader document_;
   std::optional<base::AnswerTextDecoder> text_decoder_;
-  // The parser reads a few large pieces faster than many of the transfer's
+  // The reader reads a few large pieces faster than many of the transfer's
   // small ones: text is gathered up to this much before it goes on.
   static constexpr std::size_t kBatch = std::size_t{256} << 10;
   // The text not yet read, its room kept for the next.

@@ -135,6 +135,9 @@ void end_trip(void* list) {
   if (legs.capacity() > legs.size()) legs.shrink_to_fit();
 }
 
+constexpr std::string_view kNoLocations = "location list without locations";
+constexpr std::string_view kUnknownLocation = "`, expected StopLocation or CoordLocation";
+
 ElementReader::Child add_location(void* list, std::string_view name) {
   auto& out = *static_cast<LocationList*>(list);
   if (name == "StopLocation") {
@@ -143,8 +146,43 @@ ElementReader::Child add_location(void* list, std::string_view name) {
   if (name == "CoordLocation") {
     return read(std::get<CoordLocation>(out.emplace_back(std::in_place_type<CoordLocation>)));
   }
-  return base::fail(XmlError{"unknown location `" + std::string(name) +
-                             "`, expected StopLocation or CoordLocation"});
+  return base::fail(
+      XmlError{"unknown location `" + std::string(name) + std::string(kUnknownLocation)});
+}
+
+// As add_location, keeping the first stop only.
+ElementReader::Child add_first_stop(void* list, std::string_view name) {
+  auto& out = *static_cast<FirstStop*>(list);
+  if (name == "StopLocation") {
+    if (!out.stop) return read(out.stop.emplace());
+    return read(out.scratch.emplace<StopLocation>());
+  }
+  if (name == "CoordLocation") return read(out.scratch.emplace<CoordLocation>());
+  return base::fail(
+      XmlError{"unknown location `" + std::string(name) + std::string(kUnknownLocation)});
+}
+
+// The name of the stop read last goes to the list once its element ended.
+void keep_stop_name(StopNames& out) {
+  if (!out.stop_pending) return;
+  out.stop_pending = false;
+  out.names.push_back(std::move(out.scratch_stop.name));
+}
+
+void end_stop_names(void* list) { keep_stop_name(*static_cast<StopNames*>(list)); }
+
+// As add_location, keeping the stops' names only.
+ElementReader::Child add_stop_name(void* list, std::string_view name) {
+  auto& out = *static_cast<StopNames*>(list);
+  keep_stop_name(out);
+  if (name == "StopLocation") {
+    out.scratch_stop = StopLocation{};
+    out.stop_pending = true;
+    return read(out.scratch_stop);
+  }
+  if (name == "CoordLocation") return read(out.scratch_coord = CoordLocation{});
+  return base::fail(
+      XmlError{"unknown location `" + std::string(name) + std::string(kUnknownLocation)});
 }
 
 // Each record's fields, in declaration order: the order in which a missing
@@ -245,7 +283,7 @@ Reader read(TripList& out) { return ElementReader::list(&add_entry<TripList>, &o
 
 Reader read(LocationList& out, bool allow_none) {
   if (allow_none) return ElementReader::list(&add_location, &out);
-  return ElementReader::list(&add_location, &out, "location list without locations");
+  return ElementReader::list(&add_location, &out, kNoLocations);
 }
 
 // Decodes into a fresh root record; nothing of a failed answer is kept.
@@ -262,6 +300,13 @@ base::Result<Root, XmlError> decode(std::string_view text, Options... options) {
 ElementReader read_root(TripList& out) { return read(out); }
 ElementReader read_root(JourneyDetail& out) { return read(out); }
 ElementReader read_root(LocationList& out, bool allow_none) { return read(out, allow_none); }
+ElementReader read_root(FirstStop& out, bool allow_none) {
+  return ElementReader::list(&add_first_stop, &out, allow_none ? std::string_view() : kNoLocations);
+}
+ElementReader read_root(StopNames& out, bool allow_none) {
+  return ElementReader::list(&add_stop_name, &out, allow_none ? std::string_view() : kNoLocations,
+                             &end_stop_names);
+}
 
 base::Result<LocationList, XmlError> decode_location_list(std::string_view text) {
   return decode<LocationList>(text, false);

@@ -98,6 +98,63 @@ TEST_F(PlannerClientTest, SearchLocationYieldsTheFirstStopOrNothing) {
   }
 }
 
+// The first stop, all stops and the stops' names are what one answer,
+// read whole, gives: a fault in any entry, even past the first stop, fails
+// each alike.
+TEST_F(PlannerClientTest, EachLocationSearchReadsTheWholeAnswer) {
+  const struct {
+    const char* answer;
+    const char* first;
+    const char* all;
+    const char* names;
+  } cases[] = {
+      {R"(<LocationList><CoordLocation name="c" x="1" y="2" type="POI"/>
+          <StopLocation name="a" x="1" y="2" id="3"/><CoordLocation name="d" x="1" y="2" type=""/>
+          <StopLocation name="b" x="4" y="5" id="6"/></LocationList>)",
+       R"(Some(StopLocation { name: "a", x: 1, y: 2, id: 3 }))",
+       R"(StopLocation { name: "a", x: 1, y: 2, id: 3 } StopLocation { name: "b", x: 4, y: 5, id: 6 } )",
+       "a b "},
+      {R"(<LocationList><StopLocation name="a" x="1" y="2" id="3"/>
+          <StopLocation name="b" x="4" y="5"/></LocationList>)",
+       "missing field `id`", "missing field `id`", "missing field `id`"},
+      {R"(<LocationList><StopLocation name="a" x="1" y="2" id="3"/>
+          <CoordLocation name="b" x="4" y="5"/></LocationList>)",
+       "missing field `type`", "missing field `type`", "missing field `type`"},
+      {R"(<LocationList><StopLocation name="a" x="1" y="2" id="3"/><Address/></LocationList>)",
+       "unknown location `Address`, expected StopLocation or CoordLocation",
+       "unknown location `Address`, expected StopLocation or CoordLocation",
+       "unknown location `Address`, expected StopLocation or CoordLocation"},
+      {R"(<LocationList><StopLocation name="a" x="1" y="2" id="3"/><StopLocation name="b" x="4" y="5" id="6"></LocationList>)",
+       "XML error at line 1, column 102: mismatched tag",
+       "XML error at line 1, column 102: mismatched tag",
+       "XML error at line 1, column 102: mismatched tag"},
+      {"<LocationList/>", "None", "", ""},
+  };
+  const auto failure = [](const PlannerError& error) {
+    return std::get<XMLDeserialize>(error.variant).error.message;
+  };
+  for (const auto& c : cases) {
+    server_.add_route(xml_route("location", c.answer));
+    const auto first = client_.search_location("North").get();
+    const auto all = client_.search_stops("North").get();
+    const auto names = client_.search_stop_names("North").get();
+    std::string all_text;
+    if (all) {
+      for (const auto& stop : *all) all_text += debug_string(stop) + " ";
+    }
+    std::string names_text;
+    if (names) {
+      for (const auto& name : *names) names_text += name + " ";
+    }
+    EXPECT_EQ(!first ? failure(first.error())
+                     : (*first ? "Some(" + debug_string(**first) + ")" : std::string("None")),
+              c.first)
+        << c.answer;
+    EXPECT_EQ(all ? all_text : failure(all.error()), c.all) << c.answer;
+    EXPECT_EQ(names ? names_text : failure(names.error()), c.names) << c.answer;
+  }
+}
+
 TEST_F(PlannerClientTest, SearchLocationFailures) {
   server_.add_route(xml_route("location", kErrorPage, 500));
   auto found = client_.search_location("North").get();

@@ -106,20 +106,15 @@ TEST(XmlRules, OnlyPredefinedEntitiesAndCharacterReferencesResolve) {
   } cases[] = {
       {R"(<LocationList><StopLocation name="a&nbsp;b" x="1" y="2" id="3"/></LocationList>)",
        "undefined entity `nbsp` in field `name`"},
+      // Declared ones are not expanded either.
       {R"(<!DOCTYPE LocationList [<!ENTITY stop "Quay">]>
 <LocationList><StopLocation name="&stop;" x="1" y="2" id="3"/></LocationList>)",
-       "entity declaration `stop` refused"},
-      {R"(<!DOCTYPE LocationList [<!ENTITY unused "x">]>
-<LocationList><StopLocation name="a" x="1" y="2" id="3"/></LocationList>)",
-       "entity declaration `unused` refused"},
-      {R"(<!DOCTYPE LocationList [<!ENTITY % pe "x">]>
-<LocationList><StopLocation name="a" x="1" y="2" id="3"/></LocationList>)",
-       "entity declaration `pe` refused"},
+       "undefined entity `stop` in field `name`"},
       {R"(<!DOCTYPE LocationList [
   <!ENTITY a "aaaaaaaaaa"><!ENTITY b "&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;"><!ENTITY c "&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;">
 ]>
 <LocationList><StopLocation name="&c;" x="1" y="2" id="3"/></LocationList>)",
-       "entity declaration `a` refused"},
+       "undefined entity `c` in field `name`"},
       // With an external DTD the parser would skip the reference silently.
       {R"(<!DOCTYPE LocationList SYSTEM "http://planner.invalid/l.dtd">
 <LocationList><StopLocation x="1" y="2" id="3"><name>a&nbsp;b</name></StopLocation></LocationList>)",
@@ -189,7 +184,7 @@ TEST(XmlRules, UndefinedEntitiesFailOnlyInValuesThatAreRead) {
        "undefined entity `url` in field `ref`"},
       {{{"prolog", R"(<!DOCTYPE TripList SYSTEM "trip.dtd">)"}, {"leg_name", "&nbsp;"}},
        "undefined entity `nbsp` in field `name`"},
-      // Still refused whole: not well-formed, or entities declared.
+      // Still refused whole: not well-formed.
       {{{"leg_content", "<Extra>&nbsp</Extra>"}},
        "XML error at line 2, column 39: not well-formed (invalid token)"},
       {{{"leg_content", "<Extra><b></Extra>"}}, "XML error at line 2, column 39: mismatched tag"},
@@ -197,9 +192,73 @@ TEST(XmlRules, UndefinedEntitiesFailOnlyInValuesThatAreRead) {
        "XML error at line 2, column 33: reference to invalid character number"},
       {{{"prolog", R"(<?xml version="1.0" standalone="yes"?>)"}, {"leg", R"( note="&nbsp;")"}},
        "XML error at line 2, column 3: undefined entity"},
-      {{{"prolog", R"(<!DOCTYPE TripList [<!ENTITY nbsp "&#160;">]>)"},
+  };
+  for (const auto& c : cases) {
+    const std::string answer = trip_with(c.slots);
+    const auto trips = decode_trip_list(answer);
+    if (c.failure == nullptr) {
+      ASSERT_TRUE(trips) << answer << "\n" << trips.error().message;
+      EXPECT_EQ(*trips, *plain) << answer;
+    } else {
+      EXPECT_EQ(failure_of(trips), c.failure) << answer;
+    }
+  }
+}
+
+// A document type declaration is checked and otherwise skipped: what it
+// declares is neither expanded nor applied.
+TEST(XmlRules, EntitiesTheDoctypeDeclaresAreReferencesLikeAnyOther) {
+  const auto plain = decode_trip_list(trip_with({}));
+  ASSERT_TRUE(plain) << plain.error().message;
+  constexpr const char* kStop = R"(<!DOCTYPE TripList [ <!ENTITY stop "Harbour"> ]>)";
+  const struct {
+    std::vector<std::pair<std::string, std::string>> slots;
+    const char* failure;  // null: decodes to the same trips as without the slots
+  } cases[] = {
+      {{{"prolog", kStop}}, nullptr},
+      {{{"prolog", kStop}, {"leg", R"( note="&stop;")"}}, nullptr},
+      {{{"prolog", kStop}, {"leg_content", "<Extra>&stop;<name>&stop;</name></Extra>"}}, nullptr},
+      {{{"prolog", kStop}, {"list_text", "&stop;"}}, nullptr},
+      {{{"prolog", R"(<?xml version="1.0" standalone="yes"?>)"
+                   R"(<!DOCTYPE TripList [<!ENTITY nbsp "&#160;">]>)"},
         {"leg", R"( note="&nbsp;")"}},
-       "entity declaration `nbsp` refused"},
+       nullptr},
+      {{{"prolog", R"(<!DOCTYPE TripList [
+  <!ENTITY % pe "<!ENTITY stop 'Harbour'>"> %pe;
+  <!ENTITY logo SYSTEM "logo.png" NDATA png><!NOTATION png SYSTEM "image/png">
+  <!ELEMENT Leg (Origin, Destination, (Notes | MessageList)*)><!ELEMENT Header (#PCDATA)>
+  <!ATTLIST Leg type (IC | REG) #REQUIRED note CDATA "&stop; &#65;">
+  <!-- ]> --><?app ]>?>
+]>)"},
+        {"leg", R"( note="&stop;")"}},
+       nullptr},
+      {{{"prolog", kStop}, {"leg_name", "&stop;"}}, "undefined entity `stop` in field `name`"},
+      {{{"prolog", kStop}, {"header", "&stop;"}}, "undefined entity `stop` in field `Header`"},
+      {{{"prolog", kStop}, {"origin", R"( track="1&stop;")"}},
+       "undefined entity `stop` in field `track`"},
+      // Nothing is read from a parameter entity, and one that none declares
+      // leaves the declarations after it unknown.
+      {{{"prolog", "<!DOCTYPE TripList [ %ext; ]>"}}, "undefined entity `ext`"},
+      // An entity with an external identifier is refused in an attribute
+      // value, one that is unparsed everywhere, even where nothing is read.
+      {{{"prolog", R"(<!DOCTYPE TripList [<!ENTITY logo SYSTEM "logo.png">]>)"},
+        {"leg", R"( note="&logo;")"}},
+       "XML error at line 2, column 33: reference to external entity in attribute"},
+      {{{"prolog", R"(<!DOCTYPE TripList [<!ENTITY logo SYSTEM "logo.png">]>)"},
+        {"leg_content", "<Extra>&logo;</Extra>"}},
+       nullptr},
+      {{{"prolog", R"(<!DOCTYPE TripList [<!ENTITY logo SYSTEM "logo.png" NDATA png>]>)"},
+        {"leg_content", "<Extra>&logo;</Extra>"}},
+       "XML error at line 2, column 34: reference to binary entity"},
+      // The declarations must still be well-formed.
+      {{{"prolog", R"(<!DOCTYPE TripList [ <!ENTITY stop "Harbour> ]>)"}},
+       "XML error at line 1, column 1: unclosed token"},
+      {{{"prolog", R"(<!DOCTYPE TripList [ <!ENTITY stop "%pe;"> ]>)"}},
+       "XML error at line 1, column 37: illegal parameter entity reference"},
+      {{{"prolog", R"(<!DOCTYPE TripList [ <!ENTITY stop "a&b"> ]>)"}},
+       "XML error at line 1, column 40: not well-formed (invalid token)"},
+      {{{"prolog", R"(<!DOCTYPE TripList [ <!ELEMENT Leg (a|b,c)> ]>)"}},
+       "XML error at line 1, column 40: syntax error"},
   };
   for (const auto& c : cases) {
     const std::string answer = trip_with(c.slots);

@@ -28,6 +28,9 @@ class CancelScope {
   std::shared_ptr<CancelState> previous_;
 };
 
+// The failure of every request that its scope's cancellation ended.
+inline constexpr char kRequestCancelled[] = "request cancelled";
+
 // Cancels the scope open now, if any. Safe to call from any thread (not from
 // a signal handler).
 void cancel_open_scope();
@@ -39,6 +42,9 @@ class CancelTarget {
   CancelTarget() = default;  // no scope
   // Safe to call from any thread (not from a signal handler).
   void cancel() const;
+  // Whether the scope was cancelled; never for no scope. Safe to call from
+  // any thread: work done for a scope's request looks here between steps.
+  [[nodiscard]] bool cancelled() const;
 
  private:
   friend CancelTarget open_scope_target();

@@ -51,6 +51,10 @@ class PlannerClient {
   [[nodiscard]] std::future<base::Result<std::vector<StopLocation>, PlannerError>> search_stops(
       std::string place) const;
 
+  // The names of those stops, in their order; the same request again.
+  [[nodiscard]] std::future<base::Result<std::vector<std::string>, PlannerError>> search_stop_names(
+      std::string place) const;
+
   [[nodiscard]] std::future<base::Result<TripList, PlannerError>> search_trips(
       TripQuery query) const;
 

@@ -42,6 +42,10 @@ class Handler {
   virtual bool processing_instruction(std::string_view /*target*/, std::string_view /*data*/) {
     return true;
   }
+  // A reference between the declarations of the document type declaration
+  // to a parameter entity that none before it declares. Nothing is read
+  // from it either way.
+  virtual bool undeclared_parameter_entity(std::string_view /*name*/) { return true; }
 
  protected:
   ~Handler() = default;
