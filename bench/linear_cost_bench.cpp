@@ -22,7 +22,7 @@ namespace {
 
 constexpr std::size_t kMegabyte = std::size_t{1} << 20;
 // What libcurl hands over at a time (CURL_MAX_WRITE_SIZE).
-constexpr std::size_t kTransferPiece = 16 * 1024;
+constexpr std::size_t kTransferPiece = std::size_t{16} * 1024;
 
 // A trip answer of one trip with `inside` placed in its root's start tag
 // (attributes) or right after it (content).

@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -282,9 +283,7 @@ std::vector<std::string> samples_of(const std::vector<std::string>& directories)
   return samples;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
   if (argc < 4) {
     std::fprintf(stderr, "usage: decoder_compare SEED COUNT DIR... [--show CASE]\n");
     return 2;
@@ -329,4 +328,15 @@ int main(int argc, char** argv) {
     }
   }
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return run(argc, argv);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "decoder_compare: %s\n", e.what());
+    return 1;
+  }
 }
