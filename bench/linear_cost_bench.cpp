@@ -2,9 +2,9 @@
 // decoder the program reads a trip answer with (its body in the transfer's
 // pieces): one long attribute value, many attributes each holding a
 // reference to an undefined entity, and deep nesting. Each is a short trip
-// answer with the long part on or in its root element, which the decoder
-// reads (the attributes, unknown to it, are dropped) or skips (the nested
-// elements).
+// answer with the attributes on its root element (which the decoder reads,
+// dropping attributes it does not know) and the nesting in its first leg
+// (an element the leg does not know, which the decoder skips).
 
 #include <benchmark/benchmark.h>
 
@@ -24,15 +24,15 @@ constexpr std::size_t kMegabyte = std::size_t{1} << 20;
 // What libcurl hands over at a time (CURL_MAX_WRITE_SIZE).
 constexpr std::size_t kTransferPiece = std::size_t{16} * 1024;
 
-// A trip answer of one trip with `inside` placed in its root's start tag
-// (attributes) or right after it (content).
+// A trip answer of one trip with `attributes` in its root's start tag and
+// `content` first in its first leg, a record whose unknown elements the
+// decoder skips.
 std::string answer_with(std::string_view attributes, std::string_view content) {
   std::string answer = trip_answer(1, 4);
+  const std::size_t leg = answer.find("<Leg ");
+  answer.insert(answer.find('>', leg) + 1, content);
   const std::string_view root = "<TripList";
-  const std::size_t tag = answer.find(root);
-  const std::size_t tag_end = answer.find('>', tag);
-  answer.insert(tag_end + 1, content);
-  answer.insert(tag + root.size(), attributes);
+  answer.insert(answer.find(root) + root.size(), attributes);
   return answer;
 }
 
@@ -42,19 +42,13 @@ std::string long_attribute_value(std::size_t bytes) {
   return answer_with(" note=\"" + value + "\"", "");
 }
 
-std::string undefined_entity_attributes(std::size_t count) {
+// `count` attributes, or as many as make about `bytes`.
+std::string undefined_entity_attributes(std::size_t count, std::size_t bytes = 0) {
   std::string attributes;
-  for (std::size_t i = 0; i < count; ++i) {
+  for (std::size_t i = 0; bytes > 0 ? attributes.size() < bytes : i < count; ++i) {
     attributes += " a" + std::to_string(i) + "=\"&stop;\"";
   }
   return answer_with(attributes, "");
-}
-
-// As many as make about `bytes`.
-std::string undefined_entity_attributes_of(std::size_t bytes) {
-  const std::size_t each =
-      undefined_entity_attributes(2).size() - undefined_entity_attributes(1).size();
-  return undefined_entity_attributes(bytes / each);
 }
 
 std::string deep_nesting(std::size_t bytes) {
@@ -97,7 +91,7 @@ void attribute_value(benchmark::State& state, std::size_t megabytes, bool per_me
 }
 
 void undefined_entities_sized(benchmark::State& state, std::size_t megabytes) {
-  decode(state, undefined_entity_attributes_of(megabytes * kMegabyte), true);
+  decode(state, undefined_entity_attributes(0, megabytes * kMegabyte), true);
 }
 
 void undefined_entities_counted(benchmark::State& state, std::size_t count) {
