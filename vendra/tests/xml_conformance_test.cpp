@@ -259,10 +259,12 @@ TEST(XmlConformance, EachDocumentAsTheSuiteAsksOrAsItsExceptionSays) {
   std::map<std::string, int> types;
   std::map<Group, int> excepted;
   std::map<std::string_view, bool> used;
+  int refused_for_reference = 0;
   for (const Document& document : documents) {
     ++types[document.type];
     const std::string text = document_text(document);
     const Reading reading = read(text, {});
+    if (reading.refused() && !reading.error) ++refused_for_reference;
     const Outcome got = outcome_of(document, reading);
     const Exception* exception = exception_of(document.id);
     if (exception != nullptr) {
@@ -286,6 +288,8 @@ TEST(XmlConformance, EachDocumentAsTheSuiteAsksOrAsItsExceptionSays) {
   std::ostringstream summary;
   summary << "xmlconf: " << documents.size() << " documents";
   for (const auto& [type, count] : types) summary << ", " << count << " " << type;
+  summary << "; " << refused_for_reference
+          << " refused for a reference to an entity without a document type declaration";
   int total = 0;
   for (const auto& [group, count] : excepted) total += count;
   summary << "; " << total << " exceptions";
