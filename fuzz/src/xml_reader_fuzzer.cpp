@@ -1,7 +1,9 @@
 #include <expat.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <set>
 #include <string>
 #include <string_view>
@@ -24,7 +26,8 @@
 // Where the two may differ, by design (checked, not assumed):
 // - names: expat has its own name characters, ours are the fifth edition's.
 //   A disagreement on the verdict is put down to names only when it goes away
-//   with every non-ASCII character (each a Char) replaced by `x`.
+//   with every non-ASCII character (each a Char) replaced by `z` (`x` could
+//   make `xml`).
 // - entities a document type declaration declares: expat reads them, ours
 //   expands nothing and reports the reference. With a default handler expat
 //   reports references to internal entities in content too; in attribute
@@ -32,6 +35,10 @@
 //   entity that our reader reports is not compared. Nor is one that declares
 //   a parameter entity (expat expands those in the internal subset) or
 //   attribute types (expat normalises non-CDATA values further).
+// - the version: the fifth edition's is `1.` and digits; expat takes any.
+// - the first bytes: expat reads UTF-16 when a zero byte is next to the
+//   first `<`, and drops a byte-order mark, whatever it is told; such texts
+//   (never well-formed as our reader reads them) are not compared.
 // - a document that says standalone="yes" and refers to an undeclared
 //   entity: expat refuses it; ours reports the reference, as the decoder
 //   judges references.
@@ -218,7 +225,7 @@ OursRun read_ours(std::string_view text, const std::vector<std::size_t>& lengths
 }
 
 // Every non-ASCII character but the two non-characters that are not Chars
-// (U+FFFE, U+FFFF) as `x`.
+// (U+FFFE, U+FFFF) as `z`.
 std::string ascii_names(std::string_view text) {
   std::string out;
   for (std::size_t i = 0; i < text.size();) {
@@ -228,11 +235,53 @@ std::string ascii_names(std::string_view text) {
     if (length == 1 || c == "\xEF\xBF\xBE" || c == "\xEF\xBF\xBF") {
       out += c;
     } else {
-      out += 'x';
+      out += 'z';
     }
     i += length;
   }
   return out;
+}
+
+// Whether the text's XML declaration names a version other than the fifth
+// edition's `1.` and digits, which expat takes whatever it is.
+bool other_version(std::string_view text) {
+  if (!text.starts_with("<?xml") || text.size() < 6 ||
+      std::string_view(" \t\r\n").find(text[5]) == std::string_view::npos) {
+    return false;
+  }
+  const std::size_t end = text.find("?>");
+  const std::string_view declaration = text.substr(0, end);
+  std::size_t at = declaration.find("version");
+  if (at == std::string_view::npos) return false;
+  at = declaration.find_first_of("\"'", at);
+  if (at == std::string_view::npos) return false;
+  const std::size_t close = declaration.find(declaration[at], at + 1);
+  if (close == std::string_view::npos) return false;
+  const std::string_view version = declaration.substr(at + 1, close - at - 1);
+  return !(version.size() > 2 && version.starts_with("1.") &&
+           version.substr(2).find_first_not_of("0123456789") == std::string_view::npos);
+}
+
+// What each made of the text, for the log of a failed check.
+void describe(const OursRun& ours, const ExpatRun& expat) {
+  std::fprintf(stderr, "ours: %s", ours.out.well_formed ? "well-formed" : "refused");
+  if (!ours.out.well_formed) {
+    std::fprintf(stderr, " at %zu:%zu: %s", ours.error.line, ours.error.column,
+                 ours.error.message.c_str());
+  }
+  std::fprintf(stderr, ", %zu events\nexpat: %s, %zu events\n", ours.out.events.size(),
+               expat.out.well_formed ? "well-formed" : XML_ErrorString(expat.error),
+               expat.out.events.size());
+  for (std::size_t i = 0; i < std::max(ours.out.events.size(), expat.out.events.size()); ++i) {
+    const std::string none = "(none)";
+    const std::string& a = i < ours.out.events.size() ? ours.out.events[i] : none;
+    const std::string& b = i < expat.out.events.size() ? expat.out.events[i] : none;
+    if (a != b) {
+      std::fprintf(stderr, "first difference, event %zu:\n  ours:  %s\n  expat: %s\n", i, a.c_str(),
+                   b.c_str());
+      break;
+    }
+  }
 }
 
 bool verdicts_agree(std::string_view text) {
@@ -259,6 +308,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(pieces.error == whole.error);
   }
 
+  // expat looks at the first bytes whatever encoding it is told: `<` and a
+  // zero byte make it read UTF-16, and a byte-order mark (a second one, the
+  // answer-text rule having dropped the first) it drops.
+  if (text.starts_with(std::string_view("<\0", 2)) ||
+      text.starts_with(std::string_view("\0<", 2)) || text.starts_with("\xEF\xBB\xBF") ||
+      other_version(text)) {
+    return 0;
+  }
   const ExpatRun expat(text);
   bool declared_referred = expat.parameter_entity || expat.attribute_types;
   for (const auto& name : whole.out.referred) {
@@ -271,9 +328,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (whole.out.well_formed != expat.out.well_formed) {
     // Names alone, or a fault.
+    if (ascii_names(text) == text || !verdicts_agree(ascii_names(text))) describe(whole, expat);
     FUZZ_CHECK(ascii_names(text) != text && verdicts_agree(ascii_names(text)));
     return 0;
   }
+  if (whole.out.well_formed && whole.out.events != expat.out.events) describe(whole, expat);
   if (whole.out.well_formed) FUZZ_CHECK(whole.out.events == expat.out.events);
   return 0;
 }
