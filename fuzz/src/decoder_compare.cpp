@@ -4,7 +4,7 @@
 // line on the same cases:
 //
 //   decoder_compare SEED COUNT DIR...        # one line per case
-//   decoder_compare SEED COUNT DIR... --show CASE   # that case's input and outcome
+//   decoder_compare SEED COUNT DIR... --show < CASES  # those cases' inputs and outcomes
 //
 // The samples are the files of the DIRs (e.g. fuzz/corpus/trip_list); each
 // case takes one of them, mutates it in one to three steps chosen from SEED,
@@ -13,6 +13,13 @@
 // `CASE DECODER xml HASH` (refused as not well-formed; the hash of the
 // message) or `CASE DECODER refused HASH` (refused by the decoder's rules).
 // The same mutations come from the same SEED and samples on every build.
+// --ascii-names has each non-ASCII character read as `z`, and
+// --no-entity-declarations drops every `<!ENTITY ...>`, for telling apart
+// the differences that these explain.
+// With --show, only the cases whose numbers standard input lists: a line
+// `CASE input TEXT` and a line `CASE DECODER KIND WHAT` for each decoder,
+// with the rendering or the message itself, control characters and
+// backslashes escaped so that each stays one line.
 
 #include <algorithm>
 #include <array>
@@ -25,6 +32,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -283,18 +291,69 @@ std::vector<std::string> samples_of(const std::vector<std::string>& directories)
   return samples;
 }
 
+// The text with each non-ASCII character (U+FFFE and U+FFFF aside) as `z`:
+// what is left of a difference then is not a matter of name characters.
+std::string ascii_names(std::string_view text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    const std::string_view c = text.substr(i, length);
+    out += length == 1 || c == "\xEF\xBF\xBE" || c == "\xEF\xBF\xBF" ? c : "z";
+    i += length;
+  }
+  return out;
+}
+
+// The text without its entity declarations: what a reader that declares
+// nothing makes of it.
+std::string without_entity_declarations(std::string text) {
+  for (std::size_t at = text.find("<!ENTITY"); at != std::string::npos;
+       at = text.find("<!ENTITY", at)) {
+    const std::size_t end = text.find('>', at);
+    text.erase(at, end == std::string::npos ? std::string::npos : end + 1 - at);
+  }
+  return text;
+}
+
+std::string escaped(std::string_view text) {
+  std::string out;
+  for (const char c : text) {
+    if (c == '\\') {
+      out += "\\\\";
+    } else if (static_cast<unsigned char>(c) < 0x20) {
+      std::array<char, 8> hex{};
+      std::snprintf(hex.data(), hex.size(), "\\x%02x", static_cast<unsigned>(c));
+      out += hex.data();
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
 int run(int argc, char** argv) {
   if (argc < 4) {
-    std::fprintf(stderr, "usage: decoder_compare SEED COUNT DIR... [--show CASE]\n");
+    std::fprintf(stderr,
+                 "usage: decoder_compare SEED COUNT DIR... [--ascii-names] "
+                 "[--no-entity-declarations] [--show < CASES]\n");
     return 2;
   }
   const std::uint64_t seed = std::strtoull(argv[1], nullptr, 10);
   const std::uint64_t count = std::strtoull(argv[2], nullptr, 10);
   std::vector<std::string> directories;
-  std::optional<std::uint64_t> show;
+  bool show = false;
+  bool names = false;
+  bool entities = false;
+  std::set<std::uint64_t> shown;
   for (int i = 3; i < argc; ++i) {
-    if (std::string_view(argv[i]) == "--show" && i + 1 < argc) {
-      show = std::strtoull(argv[++i], nullptr, 10);
+    if (std::string_view(argv[i]) == "--ascii-names") {
+      names = true;
+    } else if (std::string_view(argv[i]) == "--no-entity-declarations") {
+      entities = true;
+    } else if (std::string_view(argv[i]) == "--show") {
+      show = true;
+      for (unsigned long long n = 0; std::scanf("%llu", &n) == 1;) shown.insert(n);
     } else {
       directories.emplace_back(argv[i]);
     }
@@ -305,25 +364,29 @@ int run(int argc, char** argv) {
     return 2;
   }
   for (std::uint64_t n = 0; n < count; ++n) {
-    if (show && n != *show) continue;
+    if (show && shown.count(n) == 0) continue;
     Random random(seed * 0x2545F4914F6CDD1DULL + n);
     std::string body = samples[random.below(samples.size())];
     for (std::size_t steps = 1 + random.below(3); steps > 0; --steps) mutate(body, random);
-    const std::string text = base::answer_text(body, "text/xml");
+    std::string text = base::answer_text(body, "text/xml");
+    if (names) text = ascii_names(text);
+    if (entities) text = without_entity_declarations(std::move(text));
     const std::pair<std::string_view, std::string> outcomes[] = {
         outcome(vendra::decode_trip_list(text)),
         outcome(vendra::decode_journey_detail(text)),
         outcome(vendra::decode_location_list(text)),
     };
     constexpr std::string_view kDecoders[] = {"trip", "detail", "location"};
-    if (show) std::printf("input: %s\n", text.c_str());
+    const auto number = static_cast<unsigned long long>(n);
+    if (show) std::printf("%llu input %s\n", number, escaped(text).c_str());
     for (std::size_t d = 0; d < std::size(outcomes); ++d) {
       const auto& [kind, what] = outcomes[d];
       if (show) {
-        std::printf("%s %s %s\n", kDecoders[d].data(), kind.data(), what.c_str());
+        std::printf("%llu %s %s %s\n", number, kDecoders[d].data(), kind.data(),
+                    escaped(what).c_str());
       } else {
-        std::printf("%llu %s %s %016llx\n", static_cast<unsigned long long>(n), kDecoders[d].data(),
-                    kind.data(), static_cast<unsigned long long>(fnv1a(what)));
+        std::printf("%llu %s %s %016llx\n", number, kDecoders[d].data(), kind.data(),
+                    static_cast<unsigned long long>(fnv1a(what)));
       }
     }
   }
