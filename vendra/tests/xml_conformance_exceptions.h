@@ -31,12 +31,12 @@ enum class Group {
   // a refusal when the document has no document type declaration.)
   kUndeclaredEntity,
   // A fault that lies in, or arises from, a declared entity's replacement
-  // text (recursion, an unparsed or external entity where it may not be,
-  // markup the text leaves open): nothing declared is ever expanded.
+  // text (recursion, an external entity reached through another, markup the
+  // text leaves open): nothing declared is ever expanded.
   kReplacementText,
   // A fault in a default value of an attribute-list declaration: a reference
-  // to an entity undeclared, declared later, recursive, unparsed or
-  // external. Defaults are checked for syntax only, as they are never used.
+  // to an entity undeclared, declared later or recursive. Defaults are
+  // never used, so what they refer to is never expanded.
   kDefaultValue,
   // Valid documents whose output needs declared entities expanded.
   kExpansionOutput,
@@ -132,8 +132,6 @@ inline constexpr Exception kExceptions[] = {
      "entities in a circle, referred to in an attribute value"},
     {"not-wf-sa-077", Group::kReplacementText, Outcome::kRead,
      "replacement text refers to an undeclared entity"},
-    {"not-wf-sa-083", Group::kReplacementText, Outcome::kRead,
-     "content refers to an unparsed entity"},
     {"not-wf-sa-090", Group::kReplacementText, Outcome::kRead,
      "replacement text puts `<` in an attribute value"},
     {"not-wf-sa-092", Group::kReplacementText, Outcome::kRead,
@@ -154,20 +152,14 @@ inline constexpr Exception kExceptions[] = {
      "replacement text holds an XML declaration"},
     {"not-wf-sa-182", Group::kReplacementText, Outcome::kRead,
      "replacement text opens a comment that the content closes"},
-    {"ibm-not-wf-P41-ibm41n10.xml", Group::kReplacementText, Outcome::kRead,
-     "an attribute value refers to an external entity"},
     {"ibm-not-wf-P41-ibm41n11.xml", Group::kReplacementText, Outcome::kRead,
      "an attribute value refers to an external entity through another"},
-    {"ibm-not-wf-P41-ibm41n12.xml", Group::kReplacementText, Outcome::kRead,
-     "an attribute value refers to an unparsed entity"},
     {"ibm-not-wf-P41-ibm41n13.xml", Group::kReplacementText, Outcome::kRead,
      "replacement text puts `<` in an attribute value"},
     {"ibm-not-wf-P41-ibm41n14.xml", Group::kReplacementText, Outcome::kRead,
      "replacement text puts `<` in an attribute value, through another entity"},
     {"ibm-not-wf-P60-ibm60n07.xml", Group::kReplacementText, Outcome::kRead,
      "replacement text puts `<` in an attribute value"},
-    {"ibm-not-wf-P68-ibm68n08.xml", Group::kReplacementText, Outcome::kRead,
-     "content refers to an unparsed entity"},
     {"ibm-not-wf-P68-ibm68n09.xml", Group::kReplacementText, Outcome::kRead,
      "two entities that refer to each other, referred to in content"},
     {"ibm-not-wf-P68-ibm68n10.xml", Group::kReplacementText, Outcome::kRead,
@@ -178,14 +170,10 @@ inline constexpr Exception kExceptions[] = {
      "a default value refers to entities in a circle"},
     {"not-wf-sa-080", Group::kDefaultValue, Outcome::kRead,
      "a #FIXED value refers to entities in a circle"},
-    {"not-wf-sa-084", Group::kDefaultValue, Outcome::kRead,
-     "a default value refers to an unparsed entity"},
     {"not-wf-sa-180", Group::kDefaultValue, Outcome::kRead,
      "a default value refers to an entity declared after it"},
     {"ibm-not-wf-P68-ibm68n07.xml", Group::kDefaultValue, Outcome::kRead,
      "a default value refers to an entity declared after it"},
-    {"rmt-e3e-12", Group::kDefaultValue, Outcome::kRead,
-     "a default value refers to an external entity"},
     {"valid-sa-024", Group::kExpansionOutput, Outcome::kOtherOutput,
      "`&e;` stands for `<foo></foo>`"},
     {"valid-sa-053", Group::kExpansionOutput, Outcome::kOtherOutput, "`&e;` stands for `<e/>`"},
