@@ -35,7 +35,6 @@
 //   entity that our reader reports is not compared. Nor is one that declares
 //   a parameter entity (expat expands those in the internal subset) or
 //   attribute types (expat normalises non-CDATA values further).
-// - the version: the fifth edition's is `1.` and digits; expat takes any.
 // - the first bytes: expat reads UTF-16 when a zero byte is next to the
 //   first `<`, and drops a byte-order mark, whatever it is told; such texts
 //   (never well-formed as our reader reads them) are not compared.
@@ -242,26 +241,6 @@ std::string ascii_names(std::string_view text) {
   return out;
 }
 
-// Whether the text's XML declaration names a version other than the fifth
-// edition's `1.` and digits, which expat takes whatever it is.
-bool other_version(std::string_view text) {
-  if (!text.starts_with("<?xml") || text.size() < 6 ||
-      std::string_view(" \t\r\n").find(text[5]) == std::string_view::npos) {
-    return false;
-  }
-  const std::size_t end = text.find("?>");
-  const std::string_view declaration = text.substr(0, end);
-  std::size_t at = declaration.find("version");
-  if (at == std::string_view::npos) return false;
-  at = declaration.find_first_of("\"'", at);
-  if (at == std::string_view::npos) return false;
-  const std::size_t close = declaration.find(declaration[at], at + 1);
-  if (close == std::string_view::npos) return false;
-  const std::string_view version = declaration.substr(at + 1, close - at - 1);
-  return !(version.size() > 2 && version.starts_with("1.") &&
-           version.substr(2).find_first_not_of("0123456789") == std::string_view::npos);
-}
-
 // What each made of the text, for the log of a failed check.
 void describe(const OursRun& ours, const ExpatRun& expat) {
   std::fprintf(stderr, "ours: %s", ours.out.well_formed ? "well-formed" : "refused");
@@ -284,9 +263,36 @@ void describe(const OursRun& ours, const ExpatRun& expat) {
   }
 }
 
-bool verdicts_agree(std::string_view text) {
+enum class Comparison { kAgree, kNotCompared, kVerdictsDiffer, kEventsDiffer };
+
+// Our reading of `text` (whole) against expat's, within the exceptions above
+// but the one of names.
+Comparison compare(std::string_view text, const OursRun& ours, bool log) {
+  // expat looks at the first bytes whatever encoding it is told: `<` and a
+  // zero byte make it read UTF-16, and a byte-order mark (a second one, the
+  // answer-text rule having dropped the first) it drops.
+  if (text.starts_with(std::string_view("<\0", 2)) ||
+      text.starts_with(std::string_view("\0<", 2)) || text.starts_with("\xEF\xBB\xBF")) {
+    return Comparison::kNotCompared;
+  }
   const ExpatRun expat(text);
-  return read_ours(text, {}).out.well_formed == expat.out.well_formed;
+  bool declared_referred = expat.parameter_entity || expat.attribute_types;
+  for (const auto& name : ours.out.referred) {
+    if (expat.general_entities.count(name) != 0) declared_referred = true;
+  }
+  if (declared_referred) return Comparison::kNotCompared;
+  if (!expat.out.well_formed && expat.error == XML_ERROR_UNDEFINED_ENTITY &&
+      !ours.out.referred.empty()) {
+    return Comparison::kNotCompared;
+  }
+  Comparison result = Comparison::kAgree;
+  if (ours.out.well_formed != expat.out.well_formed) {
+    result = Comparison::kVerdictsDiffer;
+  } else if (ours.out.well_formed && ours.out.events != expat.out.events) {
+    result = Comparison::kEventsDiffer;
+  }
+  if (log && result != Comparison::kAgree) describe(ours, expat);
+  return result;
 }
 
 }  // namespace
@@ -308,31 +314,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(pieces.error == whole.error);
   }
 
-  // expat looks at the first bytes whatever encoding it is told: `<` and a
-  // zero byte make it read UTF-16, and a byte-order mark (a second one, the
-  // answer-text rule having dropped the first) it drops.
-  if (text.starts_with(std::string_view("<\0", 2)) ||
-      text.starts_with(std::string_view("\0<", 2)) || text.starts_with("\xEF\xBB\xBF") ||
-      other_version(text)) {
-    return 0;
-  }
-  const ExpatRun expat(text);
-  bool declared_referred = expat.parameter_entity || expat.attribute_types;
-  for (const auto& name : whole.out.referred) {
-    if (expat.general_entities.count(name) != 0) declared_referred = true;
-  }
-  if (declared_referred) return 0;
-  if (!expat.out.well_formed && expat.error == XML_ERROR_UNDEFINED_ENTITY &&
-      !whole.out.referred.empty()) {
-    return 0;
-  }
-  if (whole.out.well_formed != expat.out.well_formed) {
+  const Comparison comparison = compare(text, whole, false);
+  if (comparison == Comparison::kVerdictsDiffer) {
     // Names alone, or a fault.
-    if (ascii_names(text) == text || !verdicts_agree(ascii_names(text))) describe(whole, expat);
-    FUZZ_CHECK(ascii_names(text) != text && verdicts_agree(ascii_names(text)));
-    return 0;
+    const std::string ascii = ascii_names(text);
+    const bool names = ascii != text && [&] {
+      const Comparison again = compare(ascii, read_ours(ascii, {}), false);
+      return again == Comparison::kAgree || again == Comparison::kNotCompared;
+    }();
+    if (!names) compare(text, whole, true);
+    FUZZ_CHECK(names);
   }
-  if (whole.out.well_formed && whole.out.events != expat.out.events) describe(whole, expat);
-  if (whole.out.well_formed) FUZZ_CHECK(whole.out.events == expat.out.events);
+  if (comparison == Comparison::kEventsDiffer) compare(text, whole, true);
+  FUZZ_CHECK(comparison != Comparison::kEventsDiffer);
   return 0;
 }
