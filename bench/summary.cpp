@@ -213,6 +213,43 @@ constexpr std::array kRows = {
         Metric::kMegabytes, kPeakRssKb, Target::kNone, 0, kAnswerKb},
     Row{"9 body of 256 MB, peak memory / body size", "body_fetch/256MB", "body_fetch/256MB",
         Metric::kMegabytes, kPeakRssKb, Target::kNone, 0, kAnswerKb},
+    // A trip answer whose cost must stay linear however its tokens run:
+    // the decoding's CPU time, per MB or whole.
+    Row{"10a one long attribute value, time per MB, 64 MB (vs 1 MB)",
+        "linear_cost/attribute_value_64MB",
+        "linear_cost/attribute_value_1MB",
+        Metric::kTimePerItem,
+        {},
+        Target::kRatioAtMost,
+        1.3},
+    Row{"10b one 32 MB attribute value, time (vs one of 8 MB)",
+        "linear_cost/attribute_value_32MB",
+        "linear_cost/attribute_value_8MB",
+        Metric::kTimePerItem,
+        {},
+        Target::kRatioAtMost,
+        4.5},
+    Row{"10c attributes each holding an undefined entity, time per MB, 64 MB (vs 1 MB)",
+        "linear_cost/undefined_entities_64MB",
+        "linear_cost/undefined_entities_1MB",
+        Metric::kTimePerItem,
+        {},
+        Target::kRatioAtMost,
+        1.3},
+    Row{"10d 80,000 attributes each holding an undefined entity, time (vs 20,000)",
+        "linear_cost/undefined_entities_80000",
+        "linear_cost/undefined_entities_20000",
+        Metric::kTimePerItem,
+        {},
+        Target::kRatioAtMost,
+        4.5},
+    Row{"10e deep nesting, time per MB, 64 MB (vs 1 MB)",
+        "linear_cost/nesting_64MB",
+        "linear_cost/nesting_1MB",
+        Metric::kTimePerItem,
+        {},
+        Target::kRatioAtMost,
+        1.3},
 };
 
 double counter(const Run& run, std::string_view name) {
@@ -353,7 +390,8 @@ void SummaryReporter::print_table(std::ostream& out) const {
   }
   out << "\nMachine: " << sysconf(_SC_NPROCESSORS_ONLN) << " CPUs online (nproc), " << cpu_model()
       << "\nOurs, reference and ratio are medians of " << repetitions
-      << " repetition(s), each interleaved at random with the others; figures 1-5 in CPU time "
+      << " repetition(s), each interleaved at random with the others; figures 1-5 and 10 in CPU "
+         "time "
          "of the measuring thread, 6-8 in wall time, 9 in the fetching process's CPU time. Ratio = "
          "ours / reference. "
          "Beside it, the ratio of the best repetitions, the least disturbed by the machine's "
