@@ -14,16 +14,7 @@
 #include "xml/xml_reader.h"
 
 namespace vendra {
-namespace {
-
-std::string quoted_entity(std::string_view name) {
-  std::string text = "undefined entity `";
-  text += name;
-  text += '`';
-  return text;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 // Feeds the reader's events to the stack of element readers.
 class Pump final : xml::Handler, TextPlace {
@@ -143,11 +134,10 @@ class Pump final : xml::Handler, TextPlace {
     return true;
   }
 
-  // Nothing is read from a parameter entity; one that nothing declares
-  // leaves the answer's declarations unknown.
-  bool undeclared_parameter_entity(std::string_view entity) override {
-    return failed(quoted_entity(entity));
-  }
+  // Nothing is read from a parameter entity, and nothing that the document
+  // type declaration declares is applied: one that nothing declares changes
+  // nothing either (XML makes it a matter of validity, not of form).
+  bool undeclared_parameter_entity(std::string_view /*entity*/) override { return true; }
 
   xml::Reader reader_;
   ElementReader root_;

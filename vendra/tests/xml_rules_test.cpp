@@ -237,8 +237,11 @@ TEST(XmlRules, EntitiesTheDoctypeDeclaresAreReferencesLikeAnyOther) {
       {{{"prolog", kStop}, {"origin", R"( track="1&stop;")"}},
        "undefined entity `stop` in field `track`"},
       // Nothing is read from a parameter entity, and one that none declares
-      // leaves the declarations after it unknown.
-      {{{"prolog", "<!DOCTYPE TripList [ %ext; ]>"}}, "undefined entity `ext`"},
+      // changes nothing; an entity it might have declared is still undefined.
+      {{{"prolog", "<!DOCTYPE TripList [ %ext; ]>"}}, nullptr},
+      {{{"prolog", "<!DOCTYPE TripList [ %ext; ]>"}, {"leg", R"( note="&stop;")"}}, nullptr},
+      {{{"prolog", "<!DOCTYPE TripList [ %ext; ]>"}, {"leg_name", "&stop;"}},
+       "undefined entity `stop` in field `name`"},
       // An entity with an external identifier is refused in an attribute
       // value, one that is unparsed everywhere, even where nothing is read.
       {{{"prolog", R"(<!DOCTYPE TripList [<!ENTITY logo SYSTEM "logo.png">]>)"},
