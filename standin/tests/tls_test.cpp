@@ -23,18 +23,24 @@ TEST(TlsTest, AVerifyingClientAcceptsOnlyTheNamesAndValidityOfTheCertificate) {
     CURLcode code;
     std::optional<long> verify_result;  // unset: whatever the client makes of the name
   };
-  // ServerOptions named: with bare braces gcc 12 at -O3 (the Windows build) warns that
-  // the options may be used uninitialised.
   const std::vector<Case> cases = {
-      {"localhost", ServerOptions{}, "localhost", CURLE_OK, X509_V_OK},
-      {"loopback address", ServerOptions{}, "127.0.0.1", CURLE_OK, X509_V_OK},
-      {"other name", ServerOptions{.cert_host = "planner.invalid"}, "planner.invalid", CURLE_OK,
-       X509_V_OK},
-      {"other name asked as localhost", ServerOptions{.cert_host = "planner.invalid"}, "localhost",
-       CURLE_PEER_FAILED_VERIFICATION, std::nullopt},
-      {"other name asked by address", ServerOptions{.cert_host = "planner.invalid"}, "127.0.0.1",
-       CURLE_PEER_FAILED_VERIFICATION, std::nullopt},
-      {"expired", ServerOptions{.expired = true}, "localhost", CURLE_PEER_FAILED_VERIFICATION,
+      {"localhost", {}, "localhost", CURLE_OK, X509_V_OK},
+      {"loopback address", {}, "127.0.0.1", CURLE_OK, X509_V_OK},
+      {"other name", {.cert_host = "planner.invalid"}, "planner.invalid", CURLE_OK, X509_V_OK},
+      {"other name asked as localhost",
+       {.cert_host = "planner.invalid"},
+       "localhost",
+       CURLE_PEER_FAILED_VERIFICATION,
+       std::nullopt},
+      {"other name asked by address",
+       {.cert_host = "planner.invalid"},
+       "127.0.0.1",
+       CURLE_PEER_FAILED_VERIFICATION,
+       std::nullopt},
+      {"expired",
+       {.expired = true},
+       "localhost",
+       CURLE_PEER_FAILED_VERIFICATION,
        X509_V_ERR_CERT_HAS_EXPIRED},
   };
   for (const Case& c : cases) {
