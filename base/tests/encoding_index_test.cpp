@@ -75,7 +75,10 @@ TEST(EncodingIndex, EveryPointerDecodesToItsCodePoint) {
       {"euc-jp", 94 * 94, [](std::uint32_t p) { return pair(0xA1 + p / 94, 0xA1 + p % 94); },
        [](std::uint32_t p) { return table_at(kJis0208, kJis0208First, kJis0208Size, p); }},
       {"euc-jp", 94 * 94,
-       [](std::uint32_t p) { return "\x8F" + pair(0xA1 + p / 94, 0xA1 + p % 94); },
+       [](std::uint32_t p) {
+         // Not "literal" + string: gcc 12 at -O3 (the Windows build) warns of an overlap there.
+         return std::string("\x8F").append(pair(0xA1 + p / 94, 0xA1 + p % 94));
+       },
        [](std::uint32_t p) { return table_at(kJis0212, kJis0212First, kJis0212Size, p); }},
       {"iso-2022-jp", 94 * 94,
        [](std::uint32_t p) { return "\x1B$B" + pair(0x21 + p / 94, 0x21 + p % 94); },

@@ -346,12 +346,14 @@ TEST(HttpClientTlsTest, CertificatesThatCannotBeTrustedFail) {
     bool give_ca;
     std::string message;
   };
+  // ServerOptions named: with bare braces gcc 12 at -O3 (the Windows build) warns that
+  // the options may be used uninitialised.
   const std::vector<Case> cases = {
-      {"unknown CA", {}, false, "SSL certificate problem: unable to get local issuer certificate"},
-      {"expired", {.expired = true}, true, "SSL certificate problem: certificate has expired"},
-      {"other host",
-       {.cert_host = "elsewhere.test"},
-       true,
+      {"unknown CA", standin::ServerOptions{}, false,
+       "SSL certificate problem: unable to get local issuer certificate"},
+      {"expired", standin::ServerOptions{.expired = true}, true,
+       "SSL certificate problem: certificate has expired"},
+      {"other host", standin::ServerOptions{.cert_host = "elsewhere.test"}, true,
        "SSL: no alternative certificate subject name matches target host name 'localhost'"},
   };
   for (const Case& c : cases) {

@@ -40,7 +40,8 @@ std::string xml_escaped(std::string_view text) {
 }
 
 std::string xml_attribute(std::string_view name, std::string_view value) {
-  return " " + std::string(name) + "=\"" + xml_escaped(value) + "\"";
+  // Not "literal" + string: gcc 12 at -O3 (the Windows build) warns of an overlap there.
+  return std::string(" ").append(name) + "=\"" + xml_escaped(value) + "\"";
 }
 
 std::string json_string(std::string_view text) {

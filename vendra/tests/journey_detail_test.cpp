@@ -81,7 +81,8 @@ TEST(JourneyDetailDecode, LongRunsOfEntriesOfOtherSizesThanTheFirst) {
     StopList expected = {{.name = "s0", .x = 0, .y = -1}};
     for (int i = 1; i < 300; ++i) {
       text += stop(i, c.long_rest);
-      expected.push_back({.name = "s" + std::to_string(i), .x = i, .y = -1});
+      // Not "literal" + string: gcc 12 at -O3 (the Windows build) warns of an overlap there.
+      expected.push_back({.name = std::string("s").append(std::to_string(i)), .x = i, .y = -1});
     }
     for (std::size_t i = 0; i < expected.size(); ++i) {
       if (i == 0 ? c.long_first : c.long_rest) {
