@@ -22,12 +22,9 @@ extern char** environ;
 namespace base {
 namespace {
 
-// Every kStride-th allocation fails; sanitizers make each process slower.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr long kStride = 23;
-#else
-constexpr long kStride = 11;
-#endif
+// Every kStride-th allocation fails (sparser in a sanitizer build, whose
+// processes are slower; base/CMakeLists.txt chooses).
+constexpr long kStride = VENDRA_OPENSSL_SWEEP_STRIDE;
 
 // The child's exit statuses.
 constexpr int kWorkedAfterFailure = 0;

@@ -43,7 +43,7 @@ void failing_free(void* memory, const char* /*file*/, int /*line*/) { std::free(
 // Read by AddressSanitizer, when built with it: OpenSSL keeps what a one-time
 // set-up that failed had allocated, and this program tests what follows such
 // a failure, not OpenSSL's tidiness.
-// NOLINTNEXTLINE(bugprone-reserved-identifier): the name the sanitizer looks for.
+// NOLINTNEXTLINE(clang-diagnostic-reserved-identifier): the name the sanitizer looks for.
 extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
 
 int main(int argc, char** argv) {
