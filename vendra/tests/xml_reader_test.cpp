@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
@@ -21,17 +22,19 @@ class Record final : public Handler {
  public:
   std::string events;
 
+  // Appended piece by piece: gcc 12 at -O3 warns falsely (-Wrestrict) on a
+  // literal joined to a temporary string.
   bool start_element(std::string_view name, std::span<const Attribute> attributes) override {
-    events += "<" + std::string(name);
+    append({"<", name});
     for (const Attribute& a : attributes) {
-      events += " " + std::string(a.name) + "=[" + std::string(a.value) + "]";
-      if (!a.undefined_entity.empty()) events += "{&" + std::string(a.undefined_entity) + "}";
+      append({" ", a.name, "=[", a.value, "]"});
+      if (!a.undefined_entity.empty()) append({"{&", a.undefined_entity, "}"});
     }
     events += ">";
     return true;
   }
   bool end_element(std::string_view name) override {
-    events += "</" + std::string(name) + ">";
+    append({"</", name, ">"});
     return true;
   }
   bool text(std::string_view text) override {
@@ -39,12 +42,17 @@ class Record final : public Handler {
     return true;
   }
   bool entity_reference(std::string_view name) override {
-    events += "{&" + std::string(name) + "}";
+    append({"{&", name, "}"});
     return true;
   }
   bool processing_instruction(std::string_view target, std::string_view data) override {
-    events += "<?" + std::string(target) + "|" + std::string(data) + "?>";
+    append({"<?", target, "|", data, "?>"});
     return true;
+  }
+
+ private:
+  void append(std::initializer_list<std::string_view> pieces) {
+    for (const std::string_view piece : pieces) events += piece;
   }
 };
 
