@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -23,10 +24,16 @@ class AttributeSet {
     return a.size() == b.size() && a[0] == b[0] && std::memcmp(a.data(), b.data(), a.size()) == 0;
   }
   static constexpr std::size_t kCompared = 12;
-  std::size_t first_repeated_hashed(const std::string_view* names, std::size_t count);
+  static std::uint32_t hash_of(std::string_view name) {
+    std::uint32_t hash = 2166136261u;
+    for (const char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    return hash;
+  }
+  static constexpr std::uint32_t kEmpty = 0xFFFFFFFFu;
+  template <class Names>
+  std::size_t first_repeated_hashed(const Names& names, std::size_t count);
 
   std::vector<std::uint32_t> slots_;
-  std::vector<std::string_view> names_;
 };
 
 template <class Names>
@@ -52,9 +59,25 @@ std::size_t AttributeSet::first_repeated(const Names& names, std::size_t count) 
     }
     return std::string_view::npos;
   }
-  names_.clear();
-  for (std::size_t i = 0; i < count; ++i) names_.push_back(names(i));
-  return first_repeated_hashed(names_.data(), count);
+  return first_repeated_hashed(names, count);
+}
+
+template <class Names>
+std::size_t AttributeSet::first_repeated_hashed(const Names& names, std::size_t count) {
+  const std::size_t size = std::bit_ceil(count * 2);
+  slots_.assign(size, kEmpty);
+  const std::size_t mask = size - 1;
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::string_view name = names(i);
+    for (std::size_t slot = hash_of(name) & mask;; slot = (slot + 1) & mask) {
+      if (slots_[slot] == kEmpty) {
+        slots_[slot] = static_cast<std::uint32_t>(i);
+        break;
+      }
+      if (names(slots_[slot]) == name) return i;
+    }
+  }
+  return std::string_view::npos;
 }
 
 }  // namespace vendra::xml
