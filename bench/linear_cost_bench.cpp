@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "fresh_memory.h"
 #include "sample_answers.h"
 #include "summary.h"
 #include "vendra/trip_list.h"
@@ -73,6 +74,8 @@ void decode(benchmark::State& state, const std::string& answer, bool per_megabyt
     }
     return sink.finish("text/xml; charset=utf-8");
   };
+  // Each size alike: the answer's memory fresh every time (see there).
+  take_fresh_memory();
   for (auto _ : state) {
     const auto trips = run();
     if (!trips || trips->size() != 1) {
