@@ -2,12 +2,13 @@
 
 namespace bench {
 
-// Has every large allocation from now on take fresh pages from the system,
-// as the one answer of a command does. glibc otherwise raises its mmap
-// threshold once a large block is freed, so that a benchmark's later runs of
-// a few megabytes reuse warm heap memory while those over 32 MB still fault
-// in fresh pages each time: sizes compared with each other would not be
-// treated alike.
+// Has the next large allocations take fresh pages from the system, as the
+// one answer of a command does. glibc otherwise raises its mmap threshold
+// once a large block is freed and keeps freed heap pages, so that a
+// benchmark's runs of a few megabytes reuse warm memory left by the runs
+// before them while those over 32 MB fault in fresh pages each time: sizes
+// compared with each other would not be treated alike. Called before each
+// timed run, outside it.
 void take_fresh_memory();
 
 }  // namespace bench
