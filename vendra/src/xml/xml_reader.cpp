@@ -152,9 +152,13 @@ class Reader::Impl {
     return buffer_offset_ + static_cast<std::size_t>(p - buffer_);
   }
   // Whether a scan at `p` is due to ask the handler whether to go on; the
-  // end of the stretch from `p` it may skip before it asks.
-  bool due(const char* p) const { return static_cast<std::size_t>(p - buffer_) >= ask_at_; }
+  // end of the stretch from `p` it may skip before it asks. A buffer too
+  // short to need asking costs the scans nothing more than its end.
+  bool due(const char* p) const {
+    return asking_ && static_cast<std::size_t>(p - buffer_) >= ask_at_;
+  }
   const char* stretch_end(const char* p, const char* end) const {
+    if (!asking_) return end;
     const auto at = static_cast<std::size_t>(p - buffer_);
     const std::size_t left = ask_at_ > at ? ask_at_ - at : 0;
     return left < static_cast<std::size_t>(end - p) ? p + left : end;
@@ -174,8 +178,10 @@ class Reader::Impl {
   const char* buffer_ = nullptr;
   std::size_t buffer_offset_ = 0;
   TextPosition position_;
-  // Where in the buffer a scan next asks the handler whether to go on.
+  // Where in the buffer a scan next asks the handler whether to go on, if
+  // it is long enough to ask at all.
   std::size_t ask_at_ = kAskStep;
+  bool asking_ = false;
   std::size_t event_offset_ = 0;
 
   // Where the document stands: nothing read yet (an XML declaration may
@@ -267,6 +273,7 @@ bool Reader::Impl::finish() {
 std::size_t Reader::Impl::run(const char* begin, const char* end, bool final) {
   buffer_ = begin;
   ask_at_ = kAskStep;
+  asking_ = static_cast<std::size_t>(end - begin) > kAskStep;
   const char* const read = scan(begin, end, final);
   if (read == nullptr) return std::string_view::npos;
   // All of the carry read: its end's position is known already.
@@ -386,16 +393,19 @@ const char* Reader::Impl::scan(const char* p, const char* end, bool final) {
 // undecided tail starts, all before it given to the handler.
 Status Reader::Impl::text(const char*& p, const char* end, bool final) {
   const char* run = p;
+  // Past `stretch` (the end, unless the buffer is long) a skip looks at
+  // nothing, so reaching it is the one test of the hot path.
+  const char* stretch = stretch_end(p, end);
   for (;;) {
-    if (due(p)) {
+    p = skip_text(p, stretch);
+    if (p >= stretch) {
+      if (stretch == end) return emit_text(run, p);
       if (const Status status = emit_text(run, p); status != Status::kOk) return status;
       if (ask(p) != Status::kOk) return Status::kStopped;
       run = p;
+      stretch = stretch_end(p, end);
+      continue;
     }
-    const char* const stretch = stretch_end(p, end);
-    p = skip_text(p, stretch);
-    if (p == stretch && p != end) continue;
-    if (p == end) return emit_text(run, p);
     const auto byte = static_cast<unsigned char>(*p);
     Status status = Status::kOk;
     switch (byte) {
@@ -655,12 +665,15 @@ Status Reader::Impl::attribute_value(const char*& p, const char* end, char quote
     changed = true;
     values_.append(run, run_end);
   };
+  const char* stretch = stretch_end(p, end);
   for (;;) {
-    if (due(p) && ask(p) != Status::kOk) return Status::kStopped;
-    const char* const stretch = stretch_end(p, end);
     p = skip_value(p, stretch, quote);
-    if (p == stretch && p != end) continue;
-    if (p == end) return Status::kIncomplete;
+    if (p >= stretch) {
+      if (stretch == end) return Status::kIncomplete;
+      if (ask(p) != Status::kOk) return Status::kStopped;
+      stretch = stretch_end(p, end);
+      continue;
+    }
     const auto byte = static_cast<unsigned char>(*p);
     if (byte == static_cast<unsigned char>(quote)) {
       if (changed) {
@@ -762,12 +775,15 @@ Status Reader::Impl::processing_instruction(const char*& p0, const char* end) {
     if (!is_space(*p)) return fault(p, kInvalidToken);
     while (p < end && is_space(*p)) ++p;
     data = p;
+    const char* stretch = stretch_end(p, end);
     for (;;) {
-      if (due(p) && ask(p) != Status::kOk) return Status::kStopped;
-      const char* const stretch = stretch_end(p, end);
       p = skip_to_stop(p, stretch, kPiStops);
-      if (p == stretch && p != end) continue;
-      if (p == end) return Status::kIncomplete;
+      if (p >= stretch) {
+        if (stretch == end) return Status::kIncomplete;
+        if (ask(p) != Status::kOk) return Status::kStopped;
+        stretch = stretch_end(p, end);
+        continue;
+      }
       const auto byte = static_cast<unsigned char>(*p);
       if (byte == '?') {
         if (p + 1 == end) return Status::kIncomplete;
@@ -882,12 +898,15 @@ Status Reader::Impl::comment(const char*& p0, const char* end) {
   const char* p = p0;
   if (const Status status = prefix(p, end, "<!--"); status != Status::kOk) return status;
   p += 4;
+  const char* stretch = stretch_end(p, end);
   for (;;) {
-    if (due(p) && ask(p) != Status::kOk) return Status::kStopped;
-    const char* const stretch = stretch_end(p, end);
     p = skip_to_stop(p, stretch, kCommentStops);
-    if (p == stretch && p != end) continue;
-    if (p == end) return Status::kIncomplete;
+    if (p >= stretch) {
+      if (stretch == end) return Status::kIncomplete;
+      if (ask(p) != Status::kOk) return Status::kStopped;
+      stretch = stretch_end(p, end);
+      continue;
+    }
     const auto byte = static_cast<unsigned char>(*p);
     if (byte == '-') {
       if (end - p < 2) return Status::kIncomplete;
@@ -920,12 +939,15 @@ Status Reader::Impl::cdata(const char*& p0, const char* end) {
   p += 9;
   const char* const body = p;
   bool has_cr = false;
+  const char* stretch = stretch_end(p, end);
   for (;;) {
-    if (due(p) && ask(p) != Status::kOk) return Status::kStopped;
-    const char* const stretch = stretch_end(p, end);
     p = skip_to_stop(p, stretch, kCdataStops);
-    if (p == stretch && p != end) continue;
-    if (p == end) return Status::kIncomplete;
+    if (p >= stretch) {
+      if (stretch == end) return Status::kIncomplete;
+      if (ask(p) != Status::kOk) return Status::kStopped;
+      stretch = stretch_end(p, end);
+      continue;
+    }
     const auto byte = static_cast<unsigned char>(*p);
     if (byte == ']') {
       if (end - p < 3) return Status::kIncomplete;
