@@ -74,8 +74,10 @@ void decode(benchmark::State& state, const std::string& answer, bool per_megabyt
     }
     return sink.finish("text/xml; charset=utf-8");
   };
-  // Each size alike: the answer's memory fresh every time (see there).
+  // Each size alike (see there): large blocks fresh every time, and the
+  // heap's small ones as one untimed reading of the same answer left them.
   take_fresh_memory();
+  benchmark::DoNotOptimize(run());
   for (auto _ : state) {
     const auto trips = run();
     if (!trips || trips->size() != 1) {

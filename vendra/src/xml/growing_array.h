@@ -35,6 +35,8 @@ class GrowingArray {
   T& back() { return data_[size_ - 1]; }
 
   void clear() { size_ = 0; }
+  // Keeps the first `count`.
+  void truncate(std::size_t count) { size_ = count; }
   // Room for `count` in all without moving again.
   void reserve(std::size_t count) {
     if (count > capacity_) grow_to(count);

@@ -193,8 +193,8 @@ class Reader::Impl {
   std::unique_ptr<DoctypeScanner> doctype_;
 
   // The names of the open elements, one after another.
-  std::string open_names_;
-  std::vector<std::size_t> open_sizes_;
+  GrowingArray<char> open_names_;
+  GrowingArray<std::size_t> open_sizes_;
 
   // The start of a token that the last piece cut, and how it is carried on.
   // The position at its end is counted as it arrives, while its bytes are
@@ -651,7 +651,7 @@ Status Reader::Impl::start_tag(const char*& p0, const char* end) {
     if (open_sizes_.empty()) root_ended_ = true;
     return handler_.end_element(element) ? Status::kOk : stop();
   }
-  open_names_.append(element);
+  open_names_.append(element.data(), element.data() + element.size());
   open_sizes_.push_back(element.size());
   return Status::kOk;
 }
@@ -751,8 +751,8 @@ Status Reader::Impl::end_tag(const char*& p0, const char* end) {
   bool same = size == element.size();
   for (std::size_t i = 0; same && i < size; ++i) same = open[i] == element[i];
   if (!same) return fault(element.data(), kMismatchedTag);
-  open_sizes_.pop_back();
-  open_names_.resize(open_names_.size() - size);
+  open_sizes_.truncate(open_sizes_.size() - 1);
+  open_names_.truncate(open_names_.size() - size);
   if (open_sizes_.empty()) root_ended_ = true;
   p0 = p;
   event_offset_ = offset_of(tag);
