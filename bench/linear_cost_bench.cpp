@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "fresh_memory.h"
 #include "sample_answers.h"
 #include "summary.h"
 #include "vendra/trip_list.h"
@@ -73,6 +74,10 @@ void decode(benchmark::State& state, const std::string& answer, bool per_megabyt
     }
     return sink.finish("text/xml; charset=utf-8");
   };
+  // Each size alike (see there): large blocks fresh every time, and the
+  // heap's small ones as one untimed reading of the same answer left them.
+  take_fresh_memory();
+  benchmark::DoNotOptimize(run());
   for (auto _ : state) {
     const auto trips = run();
     if (!trips || trips->size() != 1) {

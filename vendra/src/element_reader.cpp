@@ -22,8 +22,8 @@ class Pump final : xml::Handler, TextPlace {
   static constexpr std::size_t kUsualDepth = 16;
 
  public:
-  Pump(ElementReader root, std::size_t expected_size)
-      : reader_(*this), root_(root), expected_size_(expected_size) {
+  Pump(ElementReader root, std::size_t expected_size, const base::CancelTarget& scope)
+      : reader_(*this), root_(root), expected_size_(expected_size), scope_(scope) {
     stack_.reserve(kUsualDepth);
   }
   Pump(const Pump&) = delete;
@@ -31,6 +31,8 @@ class Pump final : xml::Handler, TextPlace {
 
   // Whether the pieces still to come can change the outcome.
   bool decided() const { return halted() || reader_.error() != nullptr || reader_.stopped(); }
+  // Whether the scope was found cancelled within a long token.
+  bool cancelled() const { return cancelled_; }
 
   void feed(std::string_view text) {
     if (decided()) return;
@@ -139,12 +141,19 @@ class Pump final : xml::Handler, TextPlace {
   // nothing either (XML makes it a matter of validity, not of form).
   bool undeclared_parameter_entity(std::string_view /*entity*/) override { return true; }
 
+  bool proceed() override {
+    cancelled_ = scope_.cancelled();
+    return !cancelled_;
+  }
+
   xml::Reader reader_;
   ElementReader root_;
   // The size the whole text is expected to have, 0 when unknown; and the
   // size fed so far.
   std::size_t expected_size_;
   std::size_t fed_ = 0;
+  const base::CancelTarget& scope_;
+  bool cancelled_ = false;
   std::vector<ElementReader> stack_;
   // The text of the open text field: they never nest, so one buffer serves
   // them all and grows only for a longer text than any before.
@@ -157,10 +166,12 @@ class Pump final : xml::Handler, TextPlace {
 
 DocumentReader::DocumentReader(ElementReader root, std::size_t expected_size,
                                base::CancelTarget scope)
-    : pump_(std::make_unique<Pump>(root, expected_size)), scope_(std::move(scope)) {}
+    : scope_(std::move(scope)), pump_(std::make_unique<Pump>(root, expected_size, scope_)) {}
 DocumentReader::~DocumentReader() = default;
 
-bool DocumentReader::decided() const { return cancelled_ || out_of_memory_ || pump_->decided(); }
+bool DocumentReader::decided() const { return cancelled() || out_of_memory_ || pump_->decided(); }
+
+bool DocumentReader::cancelled() const { return cancelled_ || pump_->cancelled(); }
 
 void DocumentReader::feed(std::string_view text) {
   try {
@@ -183,7 +194,7 @@ void DocumentReader::feed(std::string_view text) {
 Step DocumentReader::finish() {
   // An answer read whole already is not undone by a late cancellation.
   if (!decided() && scope_.cancelled()) cancelled_ = true;
-  if (cancelled_) return step_failed(base::kRequestCancelled);
+  if (cancelled()) return step_failed(base::kRequestCancelled);
   if (out_of_memory_) return step_failed("out of memory");
   try {
     return pump_->finish();

@@ -126,8 +126,8 @@ class DocumentReader {
  public:
   // `expected_size`, the size the whole text is expected to have (0 when
   // unknown), sizes the room made for long runs of entries. Once `scope` is
-  // cancelled, which is looked at every kCancelStep of text, nothing more is
-  // read and the outcome is "request cancelled".
+  // cancelled, which is looked at every kCancelStep of text (within a long
+  // token too), nothing more is read and the outcome is "request cancelled".
   DocumentReader(ElementReader root, std::size_t expected_size, base::CancelTarget scope = {});
   ~DocumentReader();
   DocumentReader(const DocumentReader&) = delete;
@@ -140,7 +140,7 @@ class DocumentReader {
   // not read.
   bool decided() const;
   // Whether the reading ended because the scope was cancelled.
-  bool cancelled() const { return cancelled_; }
+  bool cancelled() const;
   void feed(std::string_view text);
   // The end of the text.
   Step finish();
@@ -149,8 +149,9 @@ class DocumentReader {
   void out_of_memory() { out_of_memory_ = true; }
 
  private:
-  std::unique_ptr<Pump> pump_;
+  // Declared before the pump, which looks at it.
   base::CancelTarget scope_;
+  std::unique_ptr<Pump> pump_;
   bool cancelled_ = false;
   bool out_of_memory_ = false;
 };

@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace vendra::xml {
@@ -188,6 +190,116 @@ TEST(XmlReaderTest, DeepNestingAndLongTokensInSmallPieces) {
   for (std::size_t from = 0; from < text.size(); from += 100) cut.feed(text.substr(from, 100));
   EXPECT_TRUE(cut.finish());
   EXPECT_EQ(pieces.events, "<a b=[" + value + "]></a>");
+}
+
+// A repeated name is found among any number of attributes, and the first
+// one that repeats is the one reported, wherever the two stand.
+TEST(XmlReaderTest, TheFirstRepeatedAttributeAmongMany) {
+  struct Case {
+    std::size_t count;
+    // Attribute `at` takes the name of attribute `copies`, which is before it.
+    std::vector<std::pair<std::size_t, std::size_t>> repeats;
+  };
+  const Case cases[] = {
+      {5, {}},
+      {5, {{4, 0}}},
+      {100, {}},
+      {100, {{99, 0}}},
+      {100, {{50, 49}, {60, 1}}},
+      {5'000, {}},
+      {5'000, {{4'999, 0}}},
+      {5'000, {{3'000, 2}, {2'000, 1'999}}},
+      {100'000, {}},
+      {100'000, {{99'999, 99'998}, {70'000, 5}}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < c.count; ++i) names.push_back("n" + std::to_string(i));
+    std::size_t first = c.count;
+    for (const auto& [at, copies] : c.repeats) {
+      names[at] = names[copies];
+      first = std::min(first, at);
+    }
+    std::string text = "<r";
+    std::size_t column = 0;
+    for (std::size_t i = 0; i < c.count; ++i) {
+      text += ' ';
+      if (i == first) column = text.size() + 1;
+      text += names[i] + "=''";
+    }
+    text += "/>";
+    Record record;
+    Reader reader(record);
+    reader.feed(text);
+    const bool read = reader.finish();
+    const std::string outcome =
+        read ? "OK" : std::to_string(reader.error()->column) + " " + reader.error()->message;
+    EXPECT_EQ(outcome, first == c.count ? "OK" : std::to_string(column) + " duplicate attribute")
+        << c.count << " attributes";
+  }
+}
+
+// Within a long token or a long run of text the reader asks the handler
+// every few hundred kilobytes whether to go on, and stops when told not to.
+TEST(XmlReaderTest, ALongScanAsksWhetherToGoOn) {
+  class Asked final : public Handler {
+   public:
+    explicit Asked(std::size_t answers_yes) : answers_yes_(answers_yes) {}
+    std::size_t asked = 0;
+    std::size_t elements = 0;
+    bool start_element(std::string_view, std::span<const Attribute>) override {
+      ++elements;
+      return true;
+    }
+    bool end_element(std::string_view) override { return true; }
+    bool text(std::string_view) override { return true; }
+    bool entity_reference(std::string_view) override { return true; }
+    bool proceed() override { return ++asked <= answers_yes_; }
+
+   private:
+    std::size_t answers_yes_;
+  };
+  const std::string long_run(std::size_t{4} << 20, 'v');
+  // A token is asked about however it arrives; a run of text or of markup
+  // in small pieces is looked at between them by the caller.
+  struct Case {
+    std::string text;
+    bool in_small_pieces;
+  };
+  const Case cases[] = {
+      {"<a b=\"" + long_run + "\"/>", true},
+      {"<a><!--" + long_run + "--></a>", true},
+      {"<a><![CDATA[" + long_run + "]]></a>", true},
+      {"<a><?pi " + long_run + "?></a>", true},
+      {"<a>" + long_run + "</a>", false},
+      {"<a>" + times("<b/>", std::size_t{1} << 20) + "</a>", false},
+  };
+  for (const Case& c : cases) {
+    const std::string_view text = c.text;
+    for (const std::size_t piece : {text.size(), std::size_t{16} << 10}) {
+      if (piece != text.size() && !c.in_small_pieces) continue;
+      const std::string name =
+          std::string(text.substr(0, 10)) + ", pieces of " + std::to_string(piece);
+      Asked yes(1000);
+      Reader all(yes);
+      for (std::size_t from = 0; from < text.size(); from += piece) {
+        all.feed(text.substr(from, piece));
+      }
+      EXPECT_TRUE(all.finish()) << name;
+      EXPECT_GE(yes.asked, 8U) << name;
+
+      // Told no at the first question, it reads no further.
+      Asked no(0);
+      Reader stopped(no);
+      for (std::size_t from = 0; from < text.size(); from += piece) {
+        stopped.feed(text.substr(from, piece));
+      }
+      EXPECT_TRUE(stopped.finish()) << name;
+      EXPECT_TRUE(stopped.stopped()) << name;
+      EXPECT_EQ(no.asked, 1U) << name;
+      EXPECT_LT(no.elements, std::size_t{1} << 20) << name;
+    }
+  }
 }
 
 }  // namespace

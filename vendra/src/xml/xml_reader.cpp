@@ -10,6 +10,7 @@
 #include "attribute_set.h"
 #include "byte_classes.h"
 #include "doctype_scanner.h"
+#include "growing_array.h"
 #include "name_chars.h"
 #include "text_position.h"
 #include "token_end.h"
@@ -43,13 +44,8 @@ struct Reference {
   std::string_view entity;
 };
 
-// A value that had to change, kept in the reader's buffer of values: it is
-// pointed at only once the tag is read, the buffer grown no more.
-struct ChangedValue {
-  std::size_t attribute;
-  std::size_t offset;
-  std::size_t size;
-};
+// How far a scan goes before it asks the handler whether to go on.
+constexpr std::size_t kAskStep = std::size_t{256} << 10;
 
 std::optional<char32_t> predefined_entity(std::string_view name) {
   switch (name.size()) {
@@ -116,6 +112,10 @@ class Reader::Impl {
   // Reads the carried bytes; false once reading ended.
   bool run_carry(bool final);
   void carry_from(const char* begin, const char* end);
+  void append_carry(const char* begin, const char* end) {
+    carry_.append(begin, end);
+    carry_end_.advance(begin, end);
+  }
   void start_carry();
 
   const char* scan(const char* p, const char* end, bool final);
@@ -151,6 +151,22 @@ class Reader::Impl {
   std::size_t offset_of(const char* p) const {
     return buffer_offset_ + static_cast<std::size_t>(p - buffer_);
   }
+  // Whether a scan at `p` is due to ask the handler whether to go on; the
+  // end of the stretch from `p` it may skip before it asks. A buffer too
+  // short to need asking costs the scans nothing more than its end.
+  bool due(const char* p) const {
+    return asking_ && static_cast<std::size_t>(p - buffer_) >= ask_at_;
+  }
+  const char* stretch_end(const char* p, const char* end) const {
+    if (!asking_) return end;
+    const auto at = static_cast<std::size_t>(p - buffer_);
+    const std::size_t left = ask_at_ > at ? ask_at_ - at : 0;
+    return left < static_cast<std::size_t>(end - p) ? p + left : end;
+  }
+  Status ask(const char* p) {
+    ask_at_ = static_cast<std::size_t>(p - buffer_) + kAskStep;
+    return handler_.proceed() ? Status::kOk : stop();
+  }
 
   Handler& handler_;
   std::optional<ReadError> error_;
@@ -162,6 +178,10 @@ class Reader::Impl {
   const char* buffer_ = nullptr;
   std::size_t buffer_offset_ = 0;
   TextPosition position_;
+  // Where in the buffer a scan next asks the handler whether to go on, if
+  // it is long enough to ask at all.
+  std::size_t ask_at_ = kAskStep;
+  bool asking_ = false;
   std::size_t event_offset_ = 0;
 
   // Where the document stands: nothing read yet (an XML declaration may
@@ -173,18 +193,22 @@ class Reader::Impl {
   std::unique_ptr<DoctypeScanner> doctype_;
 
   // The names of the open elements, one after another.
-  std::string open_names_;
-  std::vector<std::size_t> open_sizes_;
+  GrowingArray<char> open_names_;
+  GrowingArray<std::size_t> open_sizes_;
 
   // The start of a token that the last piece cut, and how it is carried on.
-  std::string carry_;
+  // The position at its end is counted as it arrives, while its bytes are
+  // at hand, rather than in a pass over a long token once it is read.
+  GrowingArray<char> carry_;
+  TextPosition carry_end_;
   CarryKind carry_kind_ = CarryKind::kToken;
   TokenEnd token_end_;
 
-  // A tag's attributes, and the values that had to change.
-  std::vector<Attribute> attributes_;
-  std::vector<ChangedValue> changed_;
-  std::string values_;
+  // A tag's attributes, and the values that had to change: room for all of
+  // them is made before the tag is read (none is longer than its text), so
+  // an attribute points at its value at once.
+  GrowingArray<Attribute> attributes_;
+  GrowingArray<char> values_;
   AttributeSet attribute_set_;
   std::string normalised_;
 };
@@ -198,15 +222,15 @@ bool Reader::Impl::feed(std::string_view piece) {
   while (!carry_.empty() && p < end) {
     switch (carry_kind_) {
       case CarryKind::kAll:
-        carry_.append(p, end);
+        append_carry(p, end);
         return true;
       case CarryKind::kToken: {
         const std::size_t size = token_end_.find(std::string_view(p, end - p));
         if (size == std::string_view::npos) {
-          carry_.append(p, end);
+          append_carry(p, end);
           return true;
         }
-        carry_.append(p, size);
+        append_carry(p, p + size);
         p += size;
         if (!run_carry(false)) return false;
         break;
@@ -216,7 +240,7 @@ bool Reader::Impl::feed(std::string_view piece) {
         constexpr std::size_t kTaken = 8;
         const std::size_t taken = std::min(kTaken, static_cast<std::size_t>(end - p));
         const std::size_t before = carry_.size();
-        carry_.append(p, taken);
+        append_carry(p, p + taken);
         const std::size_t read = run(carry_.data(), carry_.data() + carry_.size(), false);
         if (read == std::string_view::npos) return false;
         if (read >= before) {
@@ -224,7 +248,7 @@ bool Reader::Impl::feed(std::string_view piece) {
           carry_.clear();
         } else {
           p += taken;
-          carry_.erase(0, read);
+          carry_.erase_front(read);
           start_carry();
         }
         break;
@@ -248,9 +272,16 @@ bool Reader::Impl::finish() {
 
 std::size_t Reader::Impl::run(const char* begin, const char* end, bool final) {
   buffer_ = begin;
+  ask_at_ = kAskStep;
+  asking_ = static_cast<std::size_t>(end - begin) > kAskStep;
   const char* const read = scan(begin, end, final);
   if (read == nullptr) return std::string_view::npos;
-  position_.advance(begin, read);
+  // All of the carry read: its end's position is known already.
+  if (begin == carry_.data() && read == end) {
+    position_ = carry_end_;
+  } else {
+    position_.advance(begin, read);
+  }
   buffer_offset_ += static_cast<std::size_t>(read - begin);
   return static_cast<std::size_t>(read - begin);
 }
@@ -263,7 +294,7 @@ bool Reader::Impl::run_carry(bool final) {
   } else if (read == 0) {
     carry_kind_ = CarryKind::kAll;
   } else {
-    carry_.erase(0, read);
+    carry_.erase_front(read);
     start_carry();
   }
   return true;
@@ -271,7 +302,9 @@ bool Reader::Impl::run_carry(bool final) {
 
 void Reader::Impl::carry_from(const char* begin, const char* end) {
   if (begin == end) return;
-  carry_.assign(begin, end);
+  carry_.clear();
+  carry_end_ = position_;
+  append_carry(begin, end);
   start_carry();
 }
 
@@ -282,7 +315,9 @@ void Reader::Impl::start_carry() {
   }
   carry_kind_ = CarryKind::kToken;
   token_end_.start();
-  if (token_end_.find(carry_) != std::string_view::npos) carry_kind_ = CarryKind::kAll;
+  if (token_end_.find(std::string_view(carry_.data(), carry_.size())) != std::string_view::npos) {
+    carry_kind_ = CarryKind::kAll;
+  }
 }
 
 // Events and faults -----------------------------------------------------------
@@ -325,6 +360,7 @@ const char* Reader::Impl::scan(const char* p, const char* end, bool final) {
         continue;
       }
     }
+    if (due(p) && ask(p) != Status::kOk) return nullptr;
     const char* const token = p;
     Status status = Status::kOk;
     if (*p == '<') {
@@ -357,9 +393,19 @@ const char* Reader::Impl::scan(const char* p, const char* end, bool final) {
 // undecided tail starts, all before it given to the handler.
 Status Reader::Impl::text(const char*& p, const char* end, bool final) {
   const char* run = p;
+  // Past `stretch` (the end, unless the buffer is long) a skip looks at
+  // nothing, so reaching it is the one test of the hot path.
+  const char* stretch = stretch_end(p, end);
   for (;;) {
-    p = skip_text(p, end);
-    if (p == end) return emit_text(run, p);
+    p = skip_text(p, stretch);
+    if (p >= stretch) {
+      if (stretch == end) return emit_text(run, p);
+      if (const Status status = emit_text(run, p); status != Status::kOk) return status;
+      if (ask(p) != Status::kOk) return Status::kStopped;
+      run = p;
+      stretch = stretch_end(p, end);
+      continue;
+    }
     const auto byte = static_cast<unsigned char>(*p);
     Status status = Status::kOk;
     switch (byte) {
@@ -548,8 +594,8 @@ Status Reader::Impl::start_tag(const char*& p0, const char* end) {
   if (const Status status = name(p, end); status != Status::kOk) return status;
   const std::string_view element(tag + 1, p - tag - 1);
   attributes_.clear();
-  changed_.clear();
   values_.clear();
+  values_.reserve(static_cast<std::size_t>(end - p));
   bool empty = false;
   for (;;) {
     const char* const before = p;
@@ -588,22 +634,24 @@ Status Reader::Impl::start_tag(const char*& p0, const char* end) {
   if (repeated != std::string_view::npos) {
     return fault(attributes_[repeated].name.data(), kDuplicateAttribute);
   }
-  for (const ChangedValue& changed : changed_) {
-    Attribute& attribute = attributes_[changed.attribute];
-    attribute.value = std::string_view(values_.data() + changed.offset, changed.size);
-    if (!attribute.undefined_entity.empty() && must_be_declared(attribute.undefined_entity)) {
-      return fault(tag, kUndefinedEntity);
+  if (standalone_) {
+    for (const Attribute& attribute : attributes_) {
+      if (!attribute.undefined_entity.empty() && must_be_declared(attribute.undefined_entity)) {
+        return fault(tag, kUndefinedEntity);
+      }
     }
   }
   p0 = p;
   event_offset_ = offset_of(tag);
   root_started_ = true;
-  if (!handler_.start_element(element, attributes_)) return stop();
+  if (!handler_.start_element(element, std::span(attributes_.data(), attributes_.size()))) {
+    return stop();
+  }
   if (empty) {
     if (open_sizes_.empty()) root_ended_ = true;
     return handler_.end_element(element) ? Status::kOk : stop();
   }
-  open_names_.append(element);
+  open_names_.append(element.data(), element.data() + element.size());
   open_sizes_.push_back(element.size());
   return Status::kOk;
 }
@@ -617,14 +665,20 @@ Status Reader::Impl::attribute_value(const char*& p, const char* end, char quote
     changed = true;
     values_.append(run, run_end);
   };
+  const char* stretch = stretch_end(p, end);
   for (;;) {
-    p = skip_value(p, end, quote);
-    if (p == end) return Status::kIncomplete;
+    p = skip_value(p, stretch, quote);
+    if (p >= stretch) {
+      if (stretch == end) return Status::kIncomplete;
+      if (ask(p) != Status::kOk) return Status::kStopped;
+      stretch = stretch_end(p, end);
+      continue;
+    }
     const auto byte = static_cast<unsigned char>(*p);
     if (byte == static_cast<unsigned char>(quote)) {
       if (changed) {
         values_.append(run, p);
-        changed_.push_back({attributes_.size() - 1, offset, values_.size() - offset});
+        out.value = std::string_view(values_.data() + offset, values_.size() - offset);
       } else {
         out.value = std::string_view(run, p - run);
       }
@@ -651,7 +705,7 @@ Status Reader::Impl::attribute_value(const char*& p, const char* end, char quote
           if (out.undefined_entity.empty()) out.undefined_entity = ref.entity;
         } else {
           char bytes[4];
-          values_.append(bytes, encode_utf8(ref.character, bytes));
+          values_.append(bytes, bytes + encode_utf8(ref.character, bytes));
         }
         run = p;
         break;
@@ -659,13 +713,13 @@ Status Reader::Impl::attribute_value(const char*& p, const char* end, char quote
       case '\t':
       case '\n':
         change(p);
-        values_ += ' ';
+        values_.push_back(' ');
         run = ++p;
         break;
       case '\r':
         if (p + 1 == end) return Status::kIncomplete;
         change(p);
-        values_ += ' ';
+        values_.push_back(' ');
         p += p[1] == '\n' ? 2 : 1;
         run = p;
         break;
@@ -697,8 +751,8 @@ Status Reader::Impl::end_tag(const char*& p0, const char* end) {
   bool same = size == element.size();
   for (std::size_t i = 0; same && i < size; ++i) same = open[i] == element[i];
   if (!same) return fault(element.data(), kMismatchedTag);
-  open_sizes_.pop_back();
-  open_names_.resize(open_names_.size() - size);
+  open_sizes_.truncate(open_sizes_.size() - 1);
+  open_names_.truncate(open_names_.size() - size);
   if (open_sizes_.empty()) root_ended_ = true;
   p0 = p;
   event_offset_ = offset_of(tag);
@@ -721,9 +775,15 @@ Status Reader::Impl::processing_instruction(const char*& p0, const char* end) {
     if (!is_space(*p)) return fault(p, kInvalidToken);
     while (p < end && is_space(*p)) ++p;
     data = p;
+    const char* stretch = stretch_end(p, end);
     for (;;) {
-      p = skip_to_stop(p, end, kPiStops);
-      if (p == end) return Status::kIncomplete;
+      p = skip_to_stop(p, stretch, kPiStops);
+      if (p >= stretch) {
+        if (stretch == end) return Status::kIncomplete;
+        if (ask(p) != Status::kOk) return Status::kStopped;
+        stretch = stretch_end(p, end);
+        continue;
+      }
       const auto byte = static_cast<unsigned char>(*p);
       if (byte == '?') {
         if (p + 1 == end) return Status::kIncomplete;
@@ -838,9 +898,15 @@ Status Reader::Impl::comment(const char*& p0, const char* end) {
   const char* p = p0;
   if (const Status status = prefix(p, end, "<!--"); status != Status::kOk) return status;
   p += 4;
+  const char* stretch = stretch_end(p, end);
   for (;;) {
-    p = skip_to_stop(p, end, kCommentStops);
-    if (p == end) return Status::kIncomplete;
+    p = skip_to_stop(p, stretch, kCommentStops);
+    if (p >= stretch) {
+      if (stretch == end) return Status::kIncomplete;
+      if (ask(p) != Status::kOk) return Status::kStopped;
+      stretch = stretch_end(p, end);
+      continue;
+    }
     const auto byte = static_cast<unsigned char>(*p);
     if (byte == '-') {
       if (end - p < 2) return Status::kIncomplete;
@@ -873,9 +939,15 @@ Status Reader::Impl::cdata(const char*& p0, const char* end) {
   p += 9;
   const char* const body = p;
   bool has_cr = false;
+  const char* stretch = stretch_end(p, end);
   for (;;) {
-    p = skip_to_stop(p, end, kCdataStops);
-    if (p == end) return Status::kIncomplete;
+    p = skip_to_stop(p, stretch, kCdataStops);
+    if (p >= stretch) {
+      if (stretch == end) return Status::kIncomplete;
+      if (ask(p) != Status::kOk) return Status::kStopped;
+      stretch = stretch_end(p, end);
+      continue;
+    }
     const auto byte = static_cast<unsigned char>(*p);
     if (byte == ']') {
       if (end - p < 3) return Status::kIncomplete;

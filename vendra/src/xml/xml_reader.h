@@ -46,6 +46,10 @@ class Handler {
   // to a parameter entity that none before it declares. Nothing is read
   // from it either way.
   virtual bool undeclared_parameter_entity(std::string_view /*name*/) { return true; }
+  // Asked every few hundred kilobytes of a long token or run of markup,
+  // so that a reading that is no longer wanted can end within one: false
+  // stops it as the other calls' false does.
+  virtual bool proceed() { return true; }
 
  protected:
   ~Handler() = default;
