@@ -34,9 +34,9 @@ enum class Group {
   // text (recursion, an external entity reached through another, markup the
   // text leaves open): nothing declared is ever expanded.
   kReplacementText,
-  // A fault in a default value of an attribute-list declaration: a reference
-  // to an entity undeclared, declared later or recursive. Defaults are
-  // never used, so what they refer to is never expanded.
+  // A fault in a default value of an attribute-list declaration: entities
+  // that refer to each other in a circle. Defaults are never used, so what
+  // they refer to is never expanded.
   kDefaultValue,
   // Valid documents whose output needs declared entities expanded.
   kExpansionOutput,
@@ -64,7 +64,7 @@ constexpr std::string_view group_name(Group group) {
     case Group::kReplacementText:
       return "faults in replacement text never expanded (4.1, 4.3.2, 3.1)";
     case Group::kDefaultValue:
-      return "references in default values not judged (3.3.2, 4.1)";
+      return "entities in default values never expanded (3.3.2, 4.1)";
     case Group::kExpansionOutput:
       return "output needs declared entities expanded (4.4)";
     case Group::kAttributeDefault:
@@ -164,16 +164,10 @@ inline constexpr Exception kExceptions[] = {
      "two entities that refer to each other, referred to in content"},
     {"ibm-not-wf-P68-ibm68n10.xml", Group::kReplacementText, Outcome::kRead,
      "five entities in a circle, referred to in content"},
-    {"not-wf-sa-078", Group::kDefaultValue, Outcome::kRead,
-     "a default value refers to an undeclared entity"},
     {"not-wf-sa-079", Group::kDefaultValue, Outcome::kRead,
      "a default value refers to entities in a circle"},
     {"not-wf-sa-080", Group::kDefaultValue, Outcome::kRead,
      "a #FIXED value refers to entities in a circle"},
-    {"not-wf-sa-180", Group::kDefaultValue, Outcome::kRead,
-     "a default value refers to an entity declared after it"},
-    {"ibm-not-wf-P68-ibm68n07.xml", Group::kDefaultValue, Outcome::kRead,
-     "a default value refers to an entity declared after it"},
     {"valid-sa-024", Group::kExpansionOutput, Outcome::kOtherOutput,
      "`&e;` stands for `<foo></foo>`"},
     {"valid-sa-053", Group::kExpansionOutput, Outcome::kOtherOutput, "`&e;` stands for `<e/>`"},

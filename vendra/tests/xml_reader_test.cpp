@@ -134,6 +134,15 @@ TEST(XmlReaderTest, EventsAndFaultsAreTheSameHoweverTheTextIsCut) {
       {"<a b=\"x", " 1:1 unclosed token"},
       {"<a>x</a>junk", "<a>x</a> 1:9 junk after document element"},
       {"<!DOCTYPE a [<!ENTITY x \"%p;\">]><a/>", " 1:26 illegal parameter entity reference"},
+      // A default may name only an entity declared before it, unless a
+      // parameter entity or an external subset could declare it.
+      {"<!DOCTYPE a [<!ATTLIST a b CDATA \"&x;\">]><a/>", " 1:35 undefined entity"},
+      {"<!DOCTYPE a [<!ATTLIST a b CDATA \"&x;\"><!ENTITY x \"y\">]><a/>",
+       " 1:35 undefined entity"},
+      {"<!DOCTYPE a [<!ENTITY x \"y\"><!ATTLIST a b CDATA \"&x;&lt;\">]><a b=''/>",
+       "<a b=[]></a> OK"},
+      {"<!DOCTYPE a [<!ATTLIST a b CDATA \"&x;\"> %p;]><a/>", "<a></a> OK"},
+      {"<!DOCTYPE a SYSTEM \"a.dtd\" [<!ATTLIST a b CDATA \"&x;\">]><a/>", "<a></a> OK"},
       {"<!DOCTYPE a [<!ELEMENT a (b,c|d)>]><a/>", " 1:30 syntax error"},
       // Columns count characters, however long the line.
       {"<a b=\"" + e_acute + "\" c=1/>", " 1:311 not well-formed (invalid token)"},

@@ -16,6 +16,12 @@ bool is_pubid_char(char c) {
 
 constexpr const char* kInvalidToken = "not well-formed (invalid token)";
 constexpr const char* kInvalidCharacter = "reference to invalid character number";
+constexpr const char* kUndeclaredInDefault = "undefined entity";
+
+bool is_predefined(std::string_view entity) {
+  return entity == "lt" || entity == "gt" || entity == "amp" || entity == "apos" ||
+         entity == "quot";
+}
 
 }  // namespace
 
@@ -159,6 +165,12 @@ bool DoctypeScanner::reference(bool in_attribute) {
   ++p_;
   if (in_attribute && is_unparsed(entity)) return fail(amp, kBinaryEntity);
   if (in_attribute && is_external(entity)) return fail(amp, kExternalEntity);
+  // An attribute's default may refer only to an entity declared before it;
+  // whether that is a fault of form is known at the subset's end.
+  if (in_attribute && undeclared_in_default_ == nullptr && !is_predefined(entity) &&
+      !general_.contains(std::string(entity))) {
+    undeclared_in_default_ = amp;
+  }
   return true;
 }
 
@@ -167,8 +179,10 @@ bool DoctypeScanner::check(const char* begin, const char* end) {
   end_ = end;
   if (!expect("<!DOCTYPE") || !expect_space() || !name()) return false;
   const bool spaced = skip_space();
+  bool external_subset = false;
   if (spaced && (next_is("SYSTEM") || next_is("PUBLIC"))) {
     if (!external_id()) return false;
+    external_subset = true;
     skip_space();
   }
   if (skip("[")) {
@@ -177,6 +191,13 @@ bool DoctypeScanner::check(const char* begin, const char* end) {
   }
   if (!expect(">")) return false;
   if (!at_end()) return syntax_error();
+  // WFC: Entity Declared. With no external subset and no parameter entity
+  // reference, every entity there can be is declared in the internal
+  // subset, so a default that names another is not well-formed; otherwise
+  // the entity may be declared where nothing is read.
+  if (undeclared_in_default_ != nullptr && !external_subset && !parameter_referenced_) {
+    return fail(undeclared_in_default_, kUndeclaredInDefault);
+  }
   return true;
 }
 
@@ -212,6 +233,7 @@ bool DoctypeScanner::parameter_reference() {
   std::string_view entity;
   if (!name(&entity)) return false;
   if (!expect(";")) return false;
+  parameter_referenced_ = true;
   if (!parameter_.contains(std::string(entity))) undeclared_parameter_.push_back(entity);
   return true;
 }

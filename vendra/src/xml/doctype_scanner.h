@@ -94,6 +94,10 @@ class DoctypeScanner {
   std::unordered_set<std::string> external_;
   std::unordered_set<std::string> unparsed_;
   std::vector<std::string_view> undeclared_parameter_;
+  // The first reference in an attribute's default to an entity not declared
+  // before it, and whether the subset refers to any parameter entity.
+  const char* undeclared_in_default_ = nullptr;
+  bool parameter_referenced_ = false;
   std::vector<ProcessingInstruction> pis_;
 };
 
