@@ -37,6 +37,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ascii_names.h"
 #include "base/answer_text.h"
 #include "vendra/xml_decode.h"
 
@@ -291,20 +292,6 @@ std::vector<std::string> samples_of(const std::vector<std::string>& directories)
   return samples;
 }
 
-// The text with each non-ASCII character (U+FFFE and U+FFFF aside) as `z`:
-// what is left of a difference then is not a matter of name characters.
-std::string ascii_names(std::string_view text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size();) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    const std::string_view c = text.substr(i, length);
-    out += length == 1 || c == "\xEF\xBF\xBE" || c == "\xEF\xBF\xBF" ? c : "z";
-    i += length;
-  }
-  return out;
-}
-
 // The text without its entity declarations: what a reader that declares
 // nothing makes of it.
 std::string without_entity_declarations(std::string text) {
@@ -369,7 +356,7 @@ int run(int argc, char** argv) {
     std::string body = samples[random.below(samples.size())];
     for (std::size_t steps = 1 + random.below(3); steps > 0; --steps) mutate(body, random);
     std::string text = base::answer_text(body, "text/xml");
-    if (names) text = ascii_names(text);
+    if (names) text = fuzz::ascii_names(text);
     if (entities) text = without_entity_declarations(std::move(text));
     const std::pair<std::string_view, std::string> outcomes[] = {
         outcome(vendra::decode_trip_list(text)),

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ascii_names.h"
 #include "base/answer_text.h"
 #include "fuzz_check.h"
 #include "xml/xml_reader.h"
@@ -223,24 +224,6 @@ OursRun read_ours(std::string_view text, const std::vector<std::size_t>& lengths
   return run;
 }
 
-// Every non-ASCII character but the two non-characters that are not Chars
-// (U+FFFE, U+FFFF) as `z`.
-std::string ascii_names(std::string_view text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size();) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    const std::string_view c = text.substr(i, length);
-    if (length == 1 || c == "\xEF\xBF\xBE" || c == "\xEF\xBF\xBF") {
-      out += c;
-    } else {
-      out += 'z';
-    }
-    i += length;
-  }
-  return out;
-}
-
 // What each made of the text, for the log of a failed check.
 void describe(const OursRun& ours, const ExpatRun& expat) {
   std::fprintf(stderr, "ours: %s", ours.out.well_formed ? "well-formed" : "refused");
@@ -317,7 +300,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Comparison comparison = compare(text, whole, false);
   if (comparison == Comparison::kVerdictsDiffer) {
     // Names alone, or a fault.
-    const std::string ascii = ascii_names(text);
+    const std::string ascii = fuzz::ascii_names(text);
     const bool names = ascii != text && [&] {
       const Comparison again = compare(ascii, read_ours(ascii, {}), false);
       return again == Comparison::kAgree || again == Comparison::kNotCompared;
