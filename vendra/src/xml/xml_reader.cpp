@@ -167,6 +167,25 @@ class Reader::Impl {
     ask_at_ = static_cast<std::size_t>(p - buffer_) + kAskStep;
     return handler_.proceed() ? Status::kOk : stop();
   }
+  // Moves `p` to the next of `stops` before `end`, asking whether to go on
+  // at each stretch's end: kOk there, kIncomplete at the end.
+  Status to_stop(const char*& p, const char*& stretch, const char* end, const ByteClass& stops) {
+    for (;;) {
+      p = skip_to_stop(p, stretch, stops);
+      if (p < stretch) return Status::kOk;
+      if (stretch == end) return Status::kIncomplete;
+      if (ask(p) != Status::kOk) return Status::kStopped;
+      stretch = stretch_end(p, end);
+    }
+  }
+  // Steps past the character at `p`, not ASCII, which must be a Char.
+  Status past_char(const char*& p, const char* end) {
+    const Utf8Char c = decode_non_ascii(p, end);
+    if (c.size == Utf8Char::kUnfinished) return Status::kIncomplete;
+    if (c.size == 0) return fault(p, kInvalidToken);
+    p += c.size;
+    return Status::kOk;
+  }
 
   Handler& handler_;
   std::optional<ReadError> error_;
@@ -725,10 +744,7 @@ Status Reader::Impl::attribute_value(const char*& p, const char* end, char quote
         break;
       default: {
         if (byte < 0x80) return fault(p, kInvalidToken);
-        const Utf8Char c = decode_non_ascii(p, end);
-        if (c.size == Utf8Char::kUnfinished) return Status::kIncomplete;
-        if (c.size == 0) return fault(p, kInvalidToken);
-        p += c.size;
+        if (const Status status = past_char(p, end); status != Status::kOk) return status;
         break;
       }
     }
@@ -777,12 +793,8 @@ Status Reader::Impl::processing_instruction(const char*& p0, const char* end) {
     data = p;
     const char* stretch = stretch_end(p, end);
     for (;;) {
-      p = skip_to_stop(p, stretch, kPiStops);
-      if (p >= stretch) {
-        if (stretch == end) return Status::kIncomplete;
-        if (ask(p) != Status::kOk) return Status::kStopped;
-        stretch = stretch_end(p, end);
-        continue;
+      if (const Status status = to_stop(p, stretch, end, kPiStops); status != Status::kOk) {
+        return status;
       }
       const auto byte = static_cast<unsigned char>(*p);
       if (byte == '?') {
@@ -794,11 +806,8 @@ Status Reader::Impl::processing_instruction(const char*& p0, const char* end) {
         ++p;
       } else if (byte < 0x80) {
         return fault(p, kInvalidToken);
-      } else {
-        const Utf8Char c = decode_non_ascii(p, end);
-        if (c.size == Utf8Char::kUnfinished) return Status::kIncomplete;
-        if (c.size == 0) return fault(p, kInvalidToken);
-        p += c.size;
+      } else if (const Status status = past_char(p, end); status != Status::kOk) {
+        return status;
       }
     }
     p += 2;
@@ -900,12 +909,8 @@ Status Reader::Impl::comment(const char*& p0, const char* end) {
   p += 4;
   const char* stretch = stretch_end(p, end);
   for (;;) {
-    p = skip_to_stop(p, stretch, kCommentStops);
-    if (p >= stretch) {
-      if (stretch == end) return Status::kIncomplete;
-      if (ask(p) != Status::kOk) return Status::kStopped;
-      stretch = stretch_end(p, end);
-      continue;
+    if (const Status status = to_stop(p, stretch, end, kCommentStops); status != Status::kOk) {
+      return status;
     }
     const auto byte = static_cast<unsigned char>(*p);
     if (byte == '-') {
@@ -923,11 +928,8 @@ Status Reader::Impl::comment(const char*& p0, const char* end) {
       ++p;
     } else if (byte < 0x80) {
       return fault(p, kInvalidToken);
-    } else {
-      const Utf8Char c = decode_non_ascii(p, end);
-      if (c.size == Utf8Char::kUnfinished) return Status::kIncomplete;
-      if (c.size == 0) return fault(p, kInvalidToken);
-      p += c.size;
+    } else if (const Status status = past_char(p, end); status != Status::kOk) {
+      return status;
     }
   }
 }
@@ -941,12 +943,8 @@ Status Reader::Impl::cdata(const char*& p0, const char* end) {
   bool has_cr = false;
   const char* stretch = stretch_end(p, end);
   for (;;) {
-    p = skip_to_stop(p, stretch, kCdataStops);
-    if (p >= stretch) {
-      if (stretch == end) return Status::kIncomplete;
-      if (ask(p) != Status::kOk) return Status::kStopped;
-      stretch = stretch_end(p, end);
-      continue;
+    if (const Status status = to_stop(p, stretch, end, kCdataStops); status != Status::kOk) {
+      return status;
     }
     const auto byte = static_cast<unsigned char>(*p);
     if (byte == ']') {
@@ -958,11 +956,8 @@ Status Reader::Impl::cdata(const char*& p0, const char* end) {
       ++p;
     } else if (byte < 0x80) {
       return fault(p, kInvalidToken);
-    } else {
-      const Utf8Char c = decode_non_ascii(p, end);
-      if (c.size == Utf8Char::kUnfinished) return Status::kIncomplete;
-      if (c.size == 0) return fault(p, kInvalidToken);
-      p += c.size;
+    } else if (const Status status = past_char(p, end); status != Status::kOk) {
+      return status;
     }
   }
   const char* const body_end = p;
