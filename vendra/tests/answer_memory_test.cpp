@@ -4,51 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
-#include <cstdlib>
-#include <new>
 #include <string>
+#include <thread>
 
 #include "fixtures.h"
+#include "test_support/failing_allocation.h"
 #include "vendra/trip_list.h"
 #include "vendra/xml_decode.h"
 #include "xml_answer_sink.h"
-
-namespace {
-
-// Allocations on this thread still to succeed before one fails; negative
-// when none is to fail.
-thread_local long g_allocations_left = -1;
-
-void* allocate(std::size_t size) {
-  if (g_allocations_left == 0) {
-    g_allocations_left = -1;
-    throw std::bad_alloc();
-  }
-  if (g_allocations_left > 0) --g_allocations_left;
-  if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
-  throw std::bad_alloc();
-}
-
-}  // namespace
-
-void* operator new(std::size_t size) { return allocate(size); }
-void* operator new[](std::size_t size) { return allocate(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  try {
-    return allocate(size);
-  } catch (const std::bad_alloc&) {
-    return nullptr;
-  }
-}
-void* operator new[](std::size_t size, const std::nothrow_t& nothrow) noexcept {
-  return operator new(size, nothrow);
-}
-void operator delete(void* block) noexcept { std::free(block); }
-void operator delete(void* block, const std::nothrow_t&) noexcept { std::free(block); }
-void operator delete[](void* block, const std::nothrow_t&) noexcept { std::free(block); }
-void operator delete[](void* block) noexcept { std::free(block); }
-void operator delete(void* block, std::size_t) noexcept { std::free(block); }
-void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
 
 namespace vendra {
 namespace {
@@ -57,11 +20,12 @@ namespace {
 // `failing` (from 0) made to fail: the records, or the failure.
 std::string read_failing(const std::string& body, long failing) {
   XmlAnswerSink<TripList> sink;
-  g_allocations_left = failing;
+  test_support::fail_allocations_of(std::this_thread::get_id());
+  test_support::fail_nth_allocation(failing + 1);
   sink.begin(200, "text/xml; charset=iso-8859-1");
   for (std::size_t from = 0; from < body.size(); from += 7) sink.piece(body.substr(from, 7));
   auto trips = sink.finish("text/xml");
-  g_allocations_left = -1;
+  test_support::fail_nth_allocation(0);
   if (!trips) return trips.error().message;
   return std::to_string(trips->size()) + " trips";
 }

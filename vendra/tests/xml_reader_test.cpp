@@ -223,7 +223,8 @@ TEST(XmlReaderTest, TheFirstRepeatedAttributeAmongMany) {
   };
   for (const Case& c : cases) {
     std::vector<std::string> names;
-    for (std::size_t i = 0; i < c.count; ++i) names.push_back("n" + std::to_string(i));
+    for (std::size_t i = 0; i < c.count; ++i)
+      names.push_back(std::string("n").append(std::to_string(i)));
     std::size_t first = c.count;
     for (const auto& [at, copies] : c.repeats) {
       names[at] = names[copies];
